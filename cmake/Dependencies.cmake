@@ -1,0 +1,45 @@
+# Every dependency is a Debian package (scripts/install-deps.sh). Imported targets are named dh::<what>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+pkg_check_modules(DH_BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(DH_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(DH_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(DH_PQXX REQUIRED IMPORTED_TARGET libpqxx)
+pkg_check_modules(DH_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(DH_EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(DH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(DH_IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+add_library(dh::bullet ALIAS PkgConfig::DH_BULLET)
+add_library(dh::curl ALIAS PkgConfig::DH_CURL)
+add_library(dh::sqlite ALIAS PkgConfig::DH_SQLITE)
+add_library(dh::pqxx ALIAS PkgConfig::DH_PQXX)
+add_library(dh::httplib ALIAS PkgConfig::DH_HTTPLIB)
+add_library(dh::imgui ALIAS PkgConfig::DH_IMGUI)
+
+add_library(dh_glm INTERFACE)
+target_compile_definitions(dh_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+add_library(dh::glm ALIAS dh_glm)
+
+add_library(dh_recast INTERFACE)
+target_include_directories(dh_recast SYSTEM INTERFACE /usr/include/recastnavigation)
+target_link_libraries(dh_recast INTERFACE Recast Detour DetourCrowd)
+add_library(dh::recast ALIAS dh_recast)
+
+add_library(dh_gl INTERFACE)
+target_link_libraries(dh_gl INTERFACE PkgConfig::DH_EPOXY PkgConfig::DH_EGL)
+add_library(dh::gl ALIAS dh_gl)
+
+add_library(dh_stb INTERFACE)
+target_include_directories(dh_stb SYSTEM INTERFACE /usr/include/stb)
+add_library(dh::stb ALIAS dh_stb)
+
+add_library(dh_cli11 INTERFACE)
+add_library(dh::cli11 ALIAS dh_cli11)

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds with sanitizers, starts a test PostgreSQL, runs ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+build=${DH_TEST_BUILD:-build-asan}
+jobs=$(nproc)
+cmake -S . -B "$build" -DDH_SANITIZE=ON -DDH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export DH_TEST_PG_URL
+DH_TEST_PG_URL=$(bash scripts/test-postgres.sh start)
+trap 'bash scripts/test-postgres.sh stop' EXIT
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
