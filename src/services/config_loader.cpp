@@ -41,7 +41,8 @@ std::string readFile(const std::filesystem::path& file, bool required, Config& c
 std::string check(const Config& config) {
     if (!config.ServiceBaseUrl.empty() && !isWebUrl(config.ServiceBaseUrl))
         return "ServiceBaseUrl must be empty or an http(s) URL, not \"" + config.ServiceBaseUrl + "\"";
-    if (!isWebUrl(config.StorePageUrl)) return "StorePageUrl must be an http(s) URL, not \"" + config.StorePageUrl + "\"";
+    if (!isWebUrl(config.StorePageUrl))
+        return "StorePageUrl must be an http(s) URL, not \"" + config.StorePageUrl + "\"";
     if (config.RewardedAdUnitId.empty()) return "RewardedAdUnitId must not be empty";
     return {};
 }

@@ -116,8 +116,7 @@ bool JsonSettingsStore::save() { return unsaved_ ? write() : true; }
 
 bool JsonSettingsStore::write() {
     Json doc = Json::object();
-    for (const auto& [key, value] : values_.values())
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& [key, value] : values_.values()) std::visit([&](const auto& v) { doc[key] = v; }, value);
     // Text that is not UTF-8 would make the dump throw; it is written with U+FFFD instead.
     std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 

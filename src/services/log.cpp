@@ -40,9 +40,12 @@ Sink setSink(Sink sink) {
 
 const char* levelName(Level level) {
     switch (level) {
-        case Level::info: return "info";
-        case Level::warn: return "warn";
-        case Level::error: return "error";
+        case Level::info:
+            return "info";
+        case Level::warn:
+            return "warn";
+        case Level::error:
+            return "error";
     }
     return "?";
 }

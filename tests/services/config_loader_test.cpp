@@ -37,15 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MergeCase{"Defaults", nullptr, {}, {"", "https://deadheat.example/store", "sandbox-rewarded"}},
         MergeCase{"EmptyFileObject", "{}", {}, {"", "https://deadheat.example/store", "sandbox-rewarded"}},
-        MergeCase{"FileOverDefaults", kFullFile, {}, {"https://file.example/api", "https://file.example/store", "file-unit"}},
+        MergeCase{
+            "FileOverDefaults", kFullFile, {}, {"https://file.example/api", "https://file.example/store", "file-unit"}},
         MergeCase{"PartOfAFile",
                   R"({"RewardedAdUnitId": "file-unit"})",
                   {},
                   {"", "https://deadheat.example/store", "file-unit"}},
-        MergeCase{"OverridesOverFile",
-                  kFullFile,
-                  {.ServiceBaseUrl = "http://127.0.0.1:8080", .StorePageUrl = std::nullopt, .RewardedAdUnitId = "cli-unit"},
-                  {"http://127.0.0.1:8080", "https://file.example/store", "cli-unit"}},
+        MergeCase{
+            "OverridesOverFile",
+            kFullFile,
+            {.ServiceBaseUrl = "http://127.0.0.1:8080", .StorePageUrl = std::nullopt, .RewardedAdUnitId = "cli-unit"},
+            {"http://127.0.0.1:8080", "https://file.example/store", "cli-unit"}},
         // an explicit empty base means the embedded server, even when the file names one
         MergeCase{"EmptyOverrideWins",
                   kFullFile,

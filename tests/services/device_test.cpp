@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "services/device_id.h"
 #include "services/log_capture.h"
 #include "services/scripted_device.h"
@@ -12,7 +10,18 @@
 namespace dh {
 namespace {
 
-const std::regex kUuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+// xxxxxxxx-xxxx-4xxx-Vxxx-xxxxxxxxxxxx, lower-case hex, V one of 8 9 a b.
+bool isUuidV4(const std::string& id) {
+    const std::string shape = "hhhhhhhh-hhhh-4hhh-Vhhh-hhhhhhhhhhhh";
+    if (id.size() != shape.size()) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const std::string allowed = shape[i] == 'h'   ? "0123456789abcdef"
+                                    : shape[i] == 'V' ? "89ab"
+                                                      : std::string(1, shape[i]);
+        if (allowed.find(id[i]) == std::string::npos) return false;
+    }
+    return true;
+}
 
 class DeviceIdFile : public testing::Test {
 protected:
@@ -24,7 +33,7 @@ protected:
 
 TEST_F(DeviceIdFile, IsGeneratedOnceAndKept) {
     std::string id = device().deviceId();
-    EXPECT_TRUE(std::regex_match(id, kUuidV4)) << id;
+    EXPECT_TRUE(isUuidV4(id)) << id;
     EXPECT_EQ(test::readText(file), id + "\n");
     EXPECT_EQ(device().deviceId(), id);
     EXPECT_EQ(device().deviceId(), id);
@@ -49,7 +58,7 @@ TEST_P(StoredDeviceId, IsKeptOnlyWhenValid) {
         EXPECT_EQ(id, GetParam().kept);
         EXPECT_EQ(log.lines().size(), 0u) << log.joined();
     } else {
-        EXPECT_TRUE(std::regex_match(id, kUuidV4)) << id;
+        EXPECT_TRUE(isUuidV4(id)) << id;
         EXPECT_EQ(test::readText(file), id + "\n");
         EXPECT_EQ(log.lines().size(), 1u) << log.joined();
     }
@@ -60,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredDeviceId,
     testing::Values(IdCase{"Uuid", "3f2b8c1e-5a4d-4e6f-9b1a-0c2d3e4f5a6b\n", "3f2b8c1e-5a4d-4e6f-9b1a-0c2d3e4f5a6b"},
                     IdCase{"NoNewline", "Abc-123", "Abc-123"}, IdCase{"CrLf", "abc\r\n", "abc"},
-                    IdCase{"LongestValid", std::string(64, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+                    IdCase{"LongestValid", std::string(64, 'x'),
+                           "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
                     IdCase{"Empty", "", nullptr}, IdCase{"OnlyNewline", "\n", nullptr},
                     IdCase{"TooLong", std::string(65, 'x'), nullptr}, IdCase{"Space", "abc def", nullptr},
                     IdCase{"TwoLines", "abc\ndef", nullptr}, IdCase{"Separator", "abc,def", nullptr},
@@ -114,9 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenUrl,
                          testing::Values(UrlCase{"https://deadheat.example/store", true},
                                          UrlCase{"http://deadheat.example/", true}, UrlCase{"HTTPS://X", true},
                                          // shell syntax means nothing: no shell sees it
-                                         UrlCase{"https://x/?a=1;reboot&b=$(id)|`id`", true},
-                                         UrlCase{"", false}, UrlCase{"https://", false},
-                                         UrlCase{"ftp://deadheat.example/", false},
+                                         UrlCase{"https://x/?a=1;reboot&b=$(id)|`id`", true}, UrlCase{"", false},
+                                         UrlCase{"https://", false}, UrlCase{"ftp://deadheat.example/", false},
                                          UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
                                          UrlCase{"deadheat.example", false}, UrlCase{"-https://x", false},
                                          UrlCase{" https://x", false}, UrlCase{"https://x y", false},
@@ -124,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenUrl,
 
 TEST(OpenUrlLauncher, AFailedStartIsReported) {
     test::TempFolder folder;
-    SystemDevice device({.idFile = folder / "device-id", .launcher = [](const std::vector<std::string>&) { return false; }});
+    SystemDevice device(
+        {.idFile = folder / "device-id", .launcher = [](const std::vector<std::string>&) { return false; }});
     LogCapture log;
     EXPECT_FALSE(device.openUrl("https://deadheat.example/store"));
     EXPECT_EQ(log.lines().size(), 1u);

@@ -66,14 +66,16 @@ TEST_P(SettingsContract, EmptyStringIsAValue) {
     EXPECT_EQ(store->getString("name"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, SettingsContract,
-    testing::Values(StoreKind{"Memory", [](const test::TempFolder&) { return std::make_unique<MemorySettingsStore>(); }},
-                    StoreKind{"JsonFile",
-                              [](const test::TempFolder& f) {
-                                  return std::make_unique<JsonSettingsStore>(f / "settings.json");
-                              }}),
-    [](const testing::TestParamInfo<StoreKind>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, SettingsContract,
+                         testing::Values(StoreKind{"Memory",
+                                                   [](const test::TempFolder&) {
+                                                       return std::make_unique<MemorySettingsStore>();
+                                                   }},
+                                         StoreKind{"JsonFile",
+                                                   [](const test::TempFolder& f) {
+                                                       return std::make_unique<JsonSettingsStore>(f / "settings.json");
+                                                   }}),
+                         [](const testing::TestParamInfo<StoreKind>& p) { return p.param.name; });
 
 class JsonSettingsFile : public testing::Test {
 protected:
@@ -144,16 +146,16 @@ TEST_P(DamagedSettingsFile, IsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(JsonSettingsStore(file).getInt("a"), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedSettingsFile,
-    testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", "{\"a\": 1"},
-                    DamagedCase{"NotJson", "sound=1"}, DamagedCase{"Array", "[1, 2]"},
-                    DamagedCase{"Fraction", "{\"a\": 1.5}"}, DamagedCase{"Bool", "{\"a\": true}"},
-                    DamagedCase{"Null", "{\"a\": null}"}, DamagedCase{"Nested", "{\"a\": {\"b\": 1}}"},
-                    DamagedCase{"TooBigForInt", "{\"a\": 2147483648}"},
-                    DamagedCase{"TooSmallForInt", "{\"a\": -2147483649}"},
-                    DamagedCase{"NotUtf8", "{\"a\": \"\xff\xfe\"}"}),
-    [](const testing::TestParamInfo<DamagedCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsFile,
+                         testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", "{\"a\": 1"},
+                                         DamagedCase{"NotJson", "sound=1"}, DamagedCase{"Array", "[1, 2]"},
+                                         DamagedCase{"Fraction", "{\"a\": 1.5}"}, DamagedCase{"Bool", "{\"a\": true}"},
+                                         DamagedCase{"Null", "{\"a\": null}"},
+                                         DamagedCase{"Nested", "{\"a\": {\"b\": 1}}"},
+                                         DamagedCase{"TooBigForInt", "{\"a\": 2147483648}"},
+                                         DamagedCase{"TooSmallForInt", "{\"a\": -2147483649}"},
+                                         DamagedCase{"NotUtf8", "{\"a\": \"\xff\xfe\"}"}),
+                         [](const testing::TestParamInfo<DamagedCase>& p) { return p.param.name; });
 
 TEST_F(JsonSettingsFile, TwoDamagedFilesInTheSameSecondAreBothKept) {
     LogCapture log;
@@ -163,7 +165,8 @@ TEST_F(JsonSettingsFile, TwoDamagedFilesInTheSameSecondAreBothKept) {
     JsonSettingsStore two(file);
 
     std::vector<std::string> kept;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) kept.push_back(test::readText(entry.path()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        kept.push_back(test::readText(entry.path()));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first damage", "second damage"}));
 }

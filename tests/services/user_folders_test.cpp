@@ -39,15 +39,14 @@ TEST_P(UserFolders, FollowTheXdgRules) {
     EXPECT_EQ(userDataFolder(), GetParam().data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UserFolders,
-                         testing::Values(FolderCase{"Set", "/xdg", "/xdg/deadheat", "/xdg/deadheat"},
-                                         FolderCase{"Unset", nullptr, "/home/kit/.config/deadheat",
-                                                    "/home/kit/.local/share/deadheat"},
-                                         FolderCase{"Empty", "", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"},
-                                         // a relative value is ignored
-                                         FolderCase{"Relative", "rel", "/home/kit/.config/deadheat",
-                                                    "/home/kit/.local/share/deadheat"}),
-                         [](const testing::TestParamInfo<FolderCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserFolders,
+    testing::Values(FolderCase{"Set", "/xdg", "/xdg/deadheat", "/xdg/deadheat"},
+                    FolderCase{"Unset", nullptr, "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"},
+                    FolderCase{"Empty", "", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"},
+                    // a relative value is ignored
+                    FolderCase{"Relative", "rel", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"}),
+    [](const testing::TestParamInfo<FolderCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace dh

@@ -29,8 +29,8 @@ TestCertificate::TestCertificate(const std::string& subjectAltName, const std::f
     X509_gmtime_adj(X509_getm_notAfter(cert_), 24 * 3600);
     X509_set_pubkey(cert_, key_);
     X509_NAME* name = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("deadheat test"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("deadheat test"), -1,
+                               -1, 0);
     X509_set_issuer_name(cert_, name);
 
     X509V3_CTX ctx;
