@@ -1,0 +1,185 @@
+#include "server/http/game_server.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "server/http/access_log.h"
+#include "server/http/game_endpoints.h"
+#include "server/http/httplib_ssl.h"
+#include "wire/request_url.h"
+
+namespace dh::server {
+
+namespace {
+
+std::int64_t systemMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+RandomSource systemRandom() {
+    auto device = std::make_shared<std::random_device>();
+    auto mutex = std::make_shared<std::mutex>();
+    return [device, mutex]() -> std::uint64_t {
+        std::lock_guard lock(*mutex);
+        return (std::uint64_t((*device)()) << 32) ^ std::uint64_t((*device)());
+    };
+}
+
+// The still-encoded value of the only parameter `text`: nothing when there is no query, an error (nullopt
+// inside) when the query holds anything else.
+struct QueryText {
+    bool wellFormed = true;
+    std::optional<std::string_view> raw;
+};
+
+QueryText queryText(std::string_view target) {
+    const std::size_t question = target.find('?');
+    if (question == std::string_view::npos || question + 1 == target.size()) return {};
+    const std::string_view query = target.substr(question + 1);
+    if (query.rfind("text=", 0) != 0 || query.find('&') != std::string_view::npos ||
+        query.find('#') != std::string_view::npos) {
+        return {false, std::nullopt};
+    }
+    return {true, query.substr(5)};
+}
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+}  // namespace
+
+std::string defaultDatabaseUrl() {
+    std::string folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        folder = std::string(data) + "/deadheat";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::string(home) + "/.local/share/deadheat";
+    }
+    return "sqlite:" + (folder.empty() ? std::string("deadheat-server.sqlite") : folder + "/server.sqlite");
+}
+
+std::string defaultTracksFolder() { return std::string(DH_SOURCE_DIR) + "/assets/tracks"; }
+
+struct GameServer::Impl {
+    std::unique_ptr<Database> database;
+    std::unique_ptr<GameEndpoints> endpoints;
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    int port = 0;
+};
+
+GameServer::GameServer() = default;
+
+GameServer::~GameServer() { stop(); }
+
+bool GameServer::running() const { return impl_ && impl_->http && impl_->http->is_running(); }
+
+int GameServer::port() const { return impl_ ? impl_->port : 0; }
+
+int GameServer::start(const GameServerConfig& config) {
+    if (impl_) throw std::runtime_error("game server already started");
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->database = openDatabase(config.database.empty() ? defaultDatabaseUrl() : config.database,
+                                      config.databaseSchema);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("storage: ") + e.what());
+    }
+    TrackParTimes tracks =
+        TrackParTimes::load(config.tracksFolder.empty() ? defaultTracksFolder() : config.tracksFolder);
+    Clock clock = config.clock ? config.clock : Clock(systemMs);
+    impl->endpoints =
+        std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock, systemRandom());
+
+    if (!config.tlsCert.empty() || !config.tlsKey.empty()) {
+        auto tls = std::make_unique<httplib::SSLServer>(config.tlsCert.c_str(), config.tlsKey.c_str());
+        if (!tls->is_valid()) throw std::runtime_error("TLS: cannot use the certificate or key");
+        impl->http = std::move(tls);
+    } else {
+        impl->http = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& http = *impl->http;
+    const int threads = config.threads > 0 ? config.threads : 8;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.set_keep_alive_max_count(1000);
+    http.set_payload_max_length(64 * 1024);  // GET only: nothing legitimate has a body
+
+    GameEndpoints& endpoints = *impl->endpoints;
+    for (const std::string& name : GameEndpoints::endpointNames()) {
+        http.Get("/" + name, [&endpoints, name](const httplib::Request& req, httplib::Response& res) {
+            const QueryText query = queryText(req.target);
+            Reply reply;
+            if (!query.wellFormed) {
+                reply = {400, "the only parameter is text"};
+            } else if (!query.raw) {
+                reply = endpoints.handle(name, std::nullopt);
+            } else if (const auto values = wire::requestValues(*query.raw)) {
+                reply = endpoints.handle(name, values);
+            } else {
+                reply = {400, "malformed percent-escape"};
+            }
+            res.status = reply.status;
+            res.set_content(reply.body, "text/plain; charset=utf-8");
+        });
+    }
+    http.set_error_handler(httplib::Server::Handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) res.set_content(res.status == 404 ? "no such endpoint" : "error", "text/plain");
+    }));
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("error", "text/plain");
+    });
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    if (config.accessLog) {
+        http.set_logger([log = config.accessLog](const httplib::Request& req, const httplib::Response& res) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+            const std::string_view endpoint = std::string_view(req.path).substr(req.path.empty() ? 0 : 1);
+            const QueryText query = queryText(req.target);
+            AccessLogEntry entry;
+            entry.remoteAddress = req.remote_addr;
+            entry.endpoint = endpoint.size() > 40 ? endpoint.substr(0, 40) : endpoint;
+            entry.rawText = query.raw.value_or(std::string_view{});
+            entry.deviceIdPosition = query.raw ? GameEndpoints::deviceIdPosition(endpoint) : -1;
+            entry.status = res.status;
+            entry.answerBytes = res.body.size();
+            entry.milliseconds = ms;
+            if (res.status != 200) entry.reason = res.body;
+            log(accessLogLine(entry));
+        });
+    }
+
+    const bool bound = config.port == 0 ? (impl->port = http.bind_to_any_port(config.host)) > 0
+                                        : http.bind_to_port(config.host, impl->port = config.port);
+    if (!bound) throw std::runtime_error("cannot listen on " + config.host + ":" + std::to_string(config.port));
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    impl->thread = std::thread([&http, ended] {
+        http.listen_after_bind();
+        *ended = true;
+    });
+    // Until the accept loop runs, stop() could not reach it.
+    while (!http.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (*ended) {
+        impl->thread.join();
+        throw std::runtime_error("the accept loop did not start");
+    }
+    impl_ = std::move(impl);
+    return impl_->port;
+}
+
+void GameServer::stop() {
+    if (!impl_) return;
+    impl_->http->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_.reset();
+}
+
+}  // namespace dh::server
