@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include "server/http/access_log.h"
 #include "server/http/game_endpoints.h"
 #include "server/http/httplib_ssl.h"
@@ -50,6 +52,16 @@ QueryText queryText(std::string_view target) {
 }
 
 thread_local std::chrono::steady_clock::time_point requestStart;
+
+// The library listens with a backlog of 5: a burst of new connections then waits for SYN retries (a second
+// or more). Listening again on the bound socket widens the queue (Linux updates the backlog in place).
+template <class Base>
+struct WideBacklog : Base {
+    using Base::Base;
+    void widenBacklog() { ::listen(this->svr_sock_, 1024); }
+};
+using PlainHttp = WideBacklog<httplib::Server>;
+using TlsHttp = WideBacklog<httplib::SSLServer>;
 
 }  // namespace
 
@@ -97,11 +109,11 @@ int GameServer::start(const GameServerConfig& config) {
         std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock, systemRandom());
 
     if (!config.tlsCert.empty() || !config.tlsKey.empty()) {
-        auto tls = std::make_unique<httplib::SSLServer>(config.tlsCert.c_str(), config.tlsKey.c_str());
+        auto tls = std::make_unique<TlsHttp>(config.tlsCert.c_str(), config.tlsKey.c_str());
         if (!tls->is_valid()) throw std::runtime_error("TLS: cannot use the certificate or key");
         impl->http = std::move(tls);
     } else {
-        impl->http = std::make_unique<httplib::Server>();
+        impl->http = std::make_unique<PlainHttp>();
     }
     httplib::Server& http = *impl->http;
     const int threads = config.threads > 0 ? config.threads : 8;
@@ -160,6 +172,11 @@ int GameServer::start(const GameServerConfig& config) {
     const bool bound = config.port == 0 ? (impl->port = http.bind_to_any_port(config.host)) > 0
                                         : http.bind_to_port(config.host, impl->port = config.port);
     if (!bound) throw std::runtime_error("cannot listen on " + config.host + ":" + std::to_string(config.port));
+    if (auto* tls = dynamic_cast<TlsHttp*>(&http)) {
+        tls->widenBacklog();
+    } else {
+        static_cast<PlainHttp&>(http).widenBacklog();
+    }
     auto ended = std::make_shared<std::atomic<bool>>(false);
     impl->thread = std::thread([&http, ended] {
         http.listen_after_bind();
