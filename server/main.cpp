@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         std::cerr << "deadheat-server: " << e.what() << "\n";
         return 1;
     }
+    for (const std::string& note : server.notes()) std::cerr << "deadheat-server: " << note << "\n";
     const bool tls = !config.tlsCert.empty();
     std::cout << "deadheat-server listening on " << (tls ? "https://" : "http://") << config.host << ":" << port
               << std::endl;

@@ -40,6 +40,7 @@ struct GameConfig {
     std::array<std::int64_t, 4> moneyPacks = {5000, 15000, 40000, 100000};  // coins of packs 1..4
     int maxRacePoints = 50000;               // points a race may report; pickups and hits add 42 or 120 each
     std::int64_t raceStartMaxAgeMs = 3'600'000;  // a saveRace start time older than this is refused
+    double defaultParSeconds = 90;                // par time of a season track that has no track file
 };
 
 }  // namespace dh::server

@@ -49,7 +49,7 @@ Outcome<Applied> saveRace(const PlayerRecord& record, const RaceReport& report, 
     if (report.startMs < static_cast<double>(levelOpensAtMs(current, report.level))) return refused("level not open");
 
     const std::optional<double> par = parTime(current.tracks[static_cast<std::size_t>(report.level)]);
-    if (!par) return refused("no track file for the level's track");
+    if (!par) return refused("no par time for the level's track");
     if (!sameParTime(report.timer, *par)) return refused("par time does not match the level's track");
     if (report.bonus && !ownsBonusCar(record, report.level)) return refused("no bonus car of the level owned");
 

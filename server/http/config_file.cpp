@@ -51,7 +51,7 @@ void applyConfigFile(const std::string& path, GameServerConfig& config) {
     if (root.is_discarded()) throw std::runtime_error("config file " + path + " is not valid JSON");
     checkKeys(root,
               {"listen", "db", "dbSchema", "tlsCert", "tlsKey", "tracks", "threads", "purchases", "season", "start",
-               "moneyPacks", "maxRacePoints", "raceStartMaxAgeMs"},
+               "moneyPacks", "maxRacePoints", "raceStartMaxAgeMs", "defaultParSeconds"},
               "the config file");
 
     std::string listen;
@@ -73,6 +73,8 @@ void applyConfigFile(const std::string& path, GameServerConfig& config) {
     read(root, "moneyPacks", config.game.moneyPacks);
     read(root, "maxRacePoints", config.game.maxRacePoints);
     read(root, "raceStartMaxAgeMs", config.game.raceStartMaxAgeMs);
+    read(root, "defaultParSeconds", config.game.defaultParSeconds);
+    if (!(config.game.defaultParSeconds > 0)) throw std::runtime_error("\"defaultParSeconds\" must be above 0");
 
     if (const auto season = root.find("season"); season != root.end()) {
         checkKeys(*season,
@@ -86,7 +88,7 @@ void applyConfigFile(const std::string& path, GameServerConfig& config) {
         if (!(days > 0)) throw std::runtime_error("\"lengthDays\" must be above 0");
         s.lengthMs = static_cast<std::int64_t>(days * 86'400'000.0);
         read(*season, "tracks", s.trackPool);
-        if (s.trackPool.size() < 15) throw std::runtime_error("\"tracks\" needs at least 15 track numbers");
+        if (s.trackPool.empty()) throw std::runtime_error("\"tracks\" needs at least one track number");
         for (const int t : s.trackPool) {
             if (t < 0 || t > 29) throw std::runtime_error("\"tracks\" holds track numbers 0 to 29");
         }

@@ -76,7 +76,29 @@ Reply GameEndpoints::handle(std::string_view endpoint, const std::optional<std::
 
 // ---- shared steps --------------------------------------------------------------------------------------------
 
+Season GameEndpoints::currentSeason(std::int64_t nowMs) {
+    Season season = seasonAt(config_.season, nowMs);
+    {
+        std::lock_guard lock(seasonsMutex_);
+        if (const auto found = seasonTracks_.find(season.number); found != seasonTracks_.end()) {
+            season.tracks = found->second;
+            return season;
+        }
+    }
+    std::vector<int> tracks;
+    db_.transact(TxMode::Read, [&](SqlSession& session) { tracks = GameTx(session).seasonTracks(season.number).value_or(std::vector<int>{}); });
+    if (tracks.empty()) {
+        const std::vector<int> drawn = drawSeasonTracks(config_.season, season.number, tracks_.withFiles());
+        db_.transact(TxMode::Write, [&](SqlSession& session) { tracks = GameTx(session).keepSeasonTracks(season.number, drawn); });
+    }
+    std::lock_guard lock(seasonsMutex_);
+    seasonTracks_[season.number] = tracks;
+    season.tracks = std::move(tracks);
+    return season;
+}
+
 Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowMs, const PlayerRule& rule) {
+    const Season season = currentSeason(nowMs);
     Reply reply;
     db_.transact(TxMode::Write, [&](SqlSession& session) {
         GameTx tx(session);
@@ -85,7 +107,6 @@ Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowM
             reply = {404, "unknown player"};
             return;
         }
-        const Season season = seasonAt(config_.season, nowMs);
         auto outcome = rule(*record, tx, season);
         if (!outcome) {
             reply = deny(outcome.denied());
@@ -123,7 +144,7 @@ std::string GameEndpoints::newAlias() {
 // ---- endpoints without values --------------------------------------------------------------------------------
 
 Reply GameEndpoints::getSeason() {
-    const Season season = seasonAt(config_.season, clock_());
+    const Season season = currentSeason(clock_());
     std::int64_t players = 0;
     db_.transact(TxMode::Read, [&](SqlSession& session) { players = GameTx(session).playerCount(); });
     return {200, seasonAnswer(season, players, config_.season.lowestAppVersion)};

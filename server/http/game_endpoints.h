@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +73,9 @@ private:
     Reply transaction(const std::string& deviceId, const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
                       const std::function<std::string(const PlayerRecord&)>& answer = {});
 
+    // The season running at `nowMs` with its tracks: drawn and stored the first time the season is seen.
+    Season currentSeason(std::int64_t nowMs);
+
     std::vector<std::string> rivalAliases(GameTx& tx, const PlayerRecord& record);
     std::vector<RivalView> rivalViews(GameTx& tx, const PlayerRecord& record, std::int64_t nowMs);
     std::optional<RivalView> viewOfAlias(GameTx& tx, std::string_view alias, std::int64_t nowMs);
@@ -81,6 +86,8 @@ private:
     TrackParTimes tracks_;
     Clock clock_;
     RandomSource random_;
+    std::mutex seasonsMutex_;
+    std::map<int, std::vector<int>> seasonTracks_;  // stored tracks never change: safe to keep
 };
 
 }  // namespace dh::server

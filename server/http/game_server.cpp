@@ -83,6 +83,7 @@ struct GameServer::Impl {
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
     int port = 0;
+    std::vector<std::string> notes;
 };
 
 GameServer::GameServer() = default;
@@ -92,6 +93,11 @@ GameServer::~GameServer() { stop(); }
 bool GameServer::running() const { return impl_ && impl_->http && impl_->http->is_running(); }
 
 int GameServer::port() const { return impl_ ? impl_->port : 0; }
+
+const std::vector<std::string>& GameServer::notes() const {
+    static const std::vector<std::string> none;
+    return impl_ ? impl_->notes : none;
+}
 
 int GameServer::start(const GameServerConfig& config) {
     if (impl_) throw std::runtime_error("game server already started");
@@ -103,7 +109,12 @@ int GameServer::start(const GameServerConfig& config) {
         throw std::runtime_error(std::string("storage: ") + e.what());
     }
     TrackParTimes tracks =
-        TrackParTimes::load(config.tracksFolder.empty() ? defaultTracksFolder() : config.tracksFolder);
+        TrackParTimes::load(config.tracksFolder.empty() ? defaultTracksFolder() : config.tracksFolder,
+                            config.game.defaultParSeconds);
+    for (const std::string& problem : tracks.problems()) impl->notes.push_back("track file " + problem);
+    if (tracks.withFiles().empty()) {
+        impl->notes.push_back("no usable track files: seasons use the default par time for every track");
+    }
     Clock clock = config.clock ? config.clock : Clock(systemMs);
     impl->endpoints =
         std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock, systemRandom());

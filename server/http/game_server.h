@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/http/game_server_config.h"
 
@@ -24,6 +25,8 @@ public:
 
     bool running() const;
     int port() const;
+    // What start() found worth telling the operator (track files it could not use).
+    const std::vector<std::string>& notes() const;
 
     struct Impl;
 

@@ -240,6 +240,20 @@ void GameTx::giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playe
                {groupId, std::int64_t{seat}, playerId});
 }
 
+std::optional<std::vector<int>> GameTx::seasonTracks(int season) {
+    const auto rows = s_.query("SELECT tracks FROM season_tracks WHERE season = $1", {std::int64_t{season}});
+    if (rows.empty()) return std::nullopt;
+    auto tracks = wire::parseIntList(rows[0].text(0));
+    if (!tracks || tracks->size() != static_cast<std::size_t>(kLevels)) throw StoreError("stored season tracks are malformed");
+    return tracks;
+}
+
+std::vector<int> GameTx::keepSeasonTracks(int season, const std::vector<int>& tracks) {
+    s_.execute("INSERT INTO season_tracks (season, tracks) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+               {std::int64_t{season}, wire::formatIntList(tracks)});
+    return seasonTracks(season).value();
+}
+
 std::int64_t GameTx::insertDriver(const std::string& alias, std::int64_t groupId, std::uint64_t seed) {
     const auto rows = s_.query(
         "INSERT INTO generated_drivers (alias, group_id, seed) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING RETURNING id",

@@ -65,6 +65,11 @@ public:
     void insertSeat(std::int64_t groupId, const SeatRow& seat);
     void giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId);
 
+    // Seasons: the tracks drawn for a season, once.
+    std::optional<std::vector<int>> seasonTracks(int season);
+    // Stores `tracks` unless the season has tracks already; returns the stored ones.
+    std::vector<int> keepSeasonTracks(int season, const std::vector<int>& tracks);
+
     // Generated drivers.
     std::int64_t insertDriver(const std::string& alias, std::int64_t groupId, std::uint64_t seed);
     std::optional<DriverRow> driverByAlias(std::string_view alias);

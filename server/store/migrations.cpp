@@ -59,6 +59,12 @@ const std::vector<std::vector<std::string>> kMigrations = {
             driver_id BIGINT,
             PRIMARY KEY (group_id, seat)))",
     },
+    {
+        // A season's tracks, drawn once: new track files never change the levels of a running season.
+        R"(CREATE TABLE season_tracks (
+            season INTEGER PRIMARY KEY,
+            tracks TEXT NOT NULL))",
+    },
 };
 
 std::string forDialect(std::string sql, SqlDialect dialect) {

@@ -158,10 +158,9 @@ TEST_P(EndpointLayout, TransactionsAnswerDone) {
 
 TEST_P(EndpointLayout, RaceResultRewardAndTimes) {
     server().player("dev-a");
-    const Season season = seasonAt(server().config().game.season, server().now());
     const std::int64_t start = server().now();
     server().advance(45'500);
-    const Response race = server().get("saveRace", raceValues("dev-a", season, 0, 1, start, 300));
+    const Response race = server().get("saveRace", raceValues("dev-a", server().tracks(), 0, 1, start, 300));
     ASSERT_EQ(race.status, 200) << race.body;
     const auto f = parts(race.body, '/');
     ASSERT_EQ(f.size(), 3u);

@@ -29,10 +29,10 @@ protected:
 };
 
 TEST_P(HostileInput, MalformedAndRefusedRequestsChangeNothing) {
-    const Season season = seasonAt(server().config().game.season, server().now());
+    const std::vector<int> tracks = server().tracks();
     const std::int64_t now = server().now();
     const auto race = [&](int level, std::int64_t start, int points) {
-        return raceValues("dev-att", season, level, 1, start, points);
+        return raceValues("dev-att", tracks, level, 1, start, points);
     };
     auto wrongTimer = race(0, now - 60'000, 10);
     wrongTimer[4] = "61.25";
@@ -43,7 +43,7 @@ TEST_P(HostileInput, MalformedAndRefusedRequestsChangeNothing) {
     auto shortRace = race(0, now - 60'000, 10);
     shortRace.pop_back();
     // No bonus car of level 2 (1, 15, 20) is owned by a new player.
-    const auto bonusNotOwned = raceValues("dev-att", season, 1, 1, now - 60'000, 10, /*bonus=*/true);
+    const auto bonusNotOwned = raceValues("dev-att", tracks, 1, 1, now - 60'000, 10, /*bonus=*/true);
 
     const struct {
         const char* endpoint;

@@ -11,9 +11,9 @@ std::vector<std::string> parts(const std::string& text, char separator) {
     return {views.begin(), views.end()};
 }
 
-std::vector<std::string> raceValues(const std::string& deviceId, const Season& season, int level, int place,
+std::vector<std::string> raceValues(const std::string& deviceId, const std::vector<int>& tracks, int level, int place,
                                     std::int64_t startMs, int points, bool bonus) {
-    const double par = testParSeconds(season.tracks.at(static_cast<std::size_t>(level)));
+    const double par = testParSeconds(tracks.at(static_cast<std::size_t>(level)));
     return {deviceId,
             wire::formatInt(level),
             wire::formatInt(place),

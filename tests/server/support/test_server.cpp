@@ -64,6 +64,13 @@ Response TestServer::get(const std::string& endpoint, const std::vector<std::str
     return getRaw(wire::requestUrl("", endpoint, values));
 }
 
+std::vector<int> TestServer::tracks() const {
+    const Response r = get("getSeason");
+    const auto fields = wire::split(r.body, '/');
+    if (r.status != 200 || fields.size() != 5) throw std::runtime_error("getSeason failed: " + r.body);
+    return wire::parseIntList(fields[3]).value_or(std::vector<int>{});
+}
+
 std::vector<std::string> TestServer::player(const std::string& deviceId) const {
     const Response r = get("getPlayer", {deviceId, "3", "no"});
     const auto fields = wire::split(r.body, '/');

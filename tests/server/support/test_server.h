@@ -38,6 +38,8 @@ public:
     Response get(const std::string& endpoint, const std::vector<std::string>& values = {}) const;
     Response getRaw(const std::string& target) const;  // path and query exactly as given
 
+    // The current season's tracks, from getSeason.
+    std::vector<int> tracks() const;
     // Convenience: creates the player (getPlayer) and returns its answer's fields.
     std::vector<std::string> player(const std::string& deviceId) const;
     // Reads and rewrites a record straight in storage, to set up a state (the endpoints never do this).
