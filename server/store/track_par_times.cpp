@@ -19,12 +19,17 @@ TrackParTimes TrackParTimes::load(const std::string& folder, double defaultParSe
         std::error_code error;
         if (!std::filesystem::exists(path, error)) continue;  // no file: the default par, should a season race it
         std::ifstream file(path);
-        if (!file) {
+        if (!file || !std::filesystem::is_regular_file(path, error)) {
             times.problems_.push_back(name + ": unreadable");
             times.broken_.insert(track);
             continue;
         }
-        const nlohmann::json json = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+        nlohmann::json json;
+        try {
+            json = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+        } catch (const std::exception&) {  // a read error below the parser
+            json = nlohmann::json::value_t::discarded;
+        }
         if (json.is_discarded() || !json.is_object()) {
             times.problems_.push_back(name + ": not a JSON object");
             times.broken_.insert(track);

@@ -41,9 +41,13 @@ TestServer::TestServer(TestDatabase& database, const std::function<void(GameServ
         std::lock_guard lock(*mutex);
         log->push_back(line);
     };
-    std::filesystem::create_directories(config_.tracksFolder);
+    const std::string fixtureTracks = config_.tracksFolder;
     if (tweak) tweak(config_);
-    if (std::filesystem::is_empty(config_.tracksFolder)) writeTrackFiles(config_.tracksFolder);
+    // The fixture's track files, unless the test brought its own folder.
+    if (config_.tracksFolder == fixtureTracks && !std::filesystem::exists(fixtureTracks)) {
+        std::filesystem::create_directories(fixtureTracks);
+        writeTrackFiles(fixtureTracks);
+    }
     port_ = server_.start(config_);
     storage_ = openDatabase(config_.database, config_.databaseSchema);
 }
