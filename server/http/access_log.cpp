@@ -46,11 +46,21 @@ std::string utcNow() {
     return out;
 }
 
+// Request paths are outside input: no control character or line break of theirs reaches the log.
+std::string printable(std::string_view text, bool spaces) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x7E || byte < 0x20 || (byte == 0x20 && !spaces)) c = '?';
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string accessLogLine(const AccessLogEntry& e) {
     std::string line = utcNow();
-    line.append(" ").append(e.remoteAddress).append(" ").append(e.endpoint).append(" ");
+    line.append(" ").append(e.remoteAddress).append(" ").append(printable(e.endpoint, false)).append(" ");
     line += wire::formatInt(e.status);
     line.append(" ").append(wire::formatInt(static_cast<std::int64_t>(e.answerBytes))).append("B ");
     line += wire::formatDouble(std::round(e.milliseconds * 10) / 10);
@@ -62,7 +72,7 @@ std::string accessLogLine(const AccessLogEntry& e) {
             line += " user=" + shortHash(wire::percentDecode(id).value_or(std::string(id)));
         }
     }
-    if (!e.reason.empty()) line.append(" why=").append(e.reason);
+    if (!e.reason.empty()) line.append(" why=").append(printable(e.reason, true));
     return line;
 }
 

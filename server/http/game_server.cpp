@@ -162,7 +162,8 @@ int GameServer::start(const GameServerConfig& config) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     if (config.accessLog) {
-        http.set_logger([log = config.accessLog](const httplib::Request& req, const httplib::Response& res) {
+        auto logMutex = std::make_shared<std::mutex>();  // the sink sees one line at a time
+        http.set_logger([log = config.accessLog, logMutex](const httplib::Request& req, const httplib::Response& res) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
             const std::string_view endpoint = std::string_view(req.path).substr(req.path.empty() ? 0 : 1);
@@ -176,7 +177,9 @@ int GameServer::start(const GameServerConfig& config) {
             entry.answerBytes = res.body.size();
             entry.milliseconds = ms;
             if (res.status != 200) entry.reason = res.body;
-            log(accessLogLine(entry));
+            const std::string line = accessLogLine(entry);
+            std::lock_guard lock(*logMutex);
+            log(line);
         });
     }
 

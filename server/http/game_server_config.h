@@ -20,7 +20,8 @@ struct GameServerConfig {
     int threads = 8;                  // request threads
     GameConfig game;
     std::function<std::int64_t()> clock;                   // server time in ms; empty = the system clock
-    std::function<void(const std::string&)> accessLog;     // one line per request; empty = no log
+    // One line per request, called on the request threads one call at a time; empty = no log.
+    std::function<void(const std::string&)> accessLog;
 };
 
 // SQLite file in the user's data folder: $XDG_DATA_HOME/deadheat/server.sqlite, else

@@ -55,13 +55,23 @@ TestServer::TestServer(TestDatabase& database, const std::function<void(GameServ
 TestServer::~TestServer() { server_.stop(); }
 
 Response TestServer::getRaw(const std::string& target) const {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    client.set_url_encode(false);  // send the URL exactly as the game builds it
-    const auto result = client.Get(target.c_str());
-    if (!result) return {};
-    return {result->status, result->body};
+    const auto send = [&](httplib::ClientImpl& client) -> Response {
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        client.set_url_encode(false);  // send the URL exactly as the game builds it
+        const auto result = client.Get(target.c_str());
+        if (!result) return {};
+        return {result->status, result->body};
+    };
+    if (config_.tlsCert.empty()) {
+        httplib::ClientImpl client("127.0.0.1", port_);
+        return send(client);
+    }
+    // TLS: the server's own certificate is the only one trusted, and it must match the address.
+    httplib::SSLClient client("127.0.0.1", port_);
+    client.set_ca_cert_path(config_.tlsCert.c_str());
+    client.enable_server_certificate_verification(true);
+    return send(client);
 }
 
 Response TestServer::get(const std::string& endpoint, const std::vector<std::string>& values) const {
