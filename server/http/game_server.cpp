@@ -130,6 +130,12 @@ int GameServer::start(const GameServerConfig& config) {
     const int threads = config.threads > 0 ? config.threads : 8;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_keep_alive_max_count(1000);
+    // The library's default adds SO_REUSEPORT, which would let a second server bind the same port and take a
+    // share of its requests; only SO_REUSEADDR (a quick restart over connections in TIME_WAIT) is wanted.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_payload_max_length(64 * 1024);  // GET only: nothing legitimate has a body
 
     GameEndpoints& endpoints = *impl->endpoints;
