@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     app.add_option("--tls-cert", cert, "PEM certificate: serve HTTPS");
     app.add_option("--tls-key", key, "PEM private key of the certificate");
     app.add_option("--tracks", tracks, "folder of the track files NN.json (default: assets/tracks)");
-    app.add_option("--threads", threads, "request threads (default 8)");
+    app.add_option("--threads", threads, "request threads, one per open connection (default 64)");
     app.add_option("--purchases", purchases, "sandbox (grant purchases, the default) or production (refuse them)")
         ->check(CLI::IsMember({"sandbox", "production"}));
     app.add_flag("--quiet", quiet, "no access log");

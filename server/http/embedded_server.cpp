@@ -8,7 +8,7 @@ int EmbeddedServer::start(const Options& options) {
     config.port = options.port;
     config.database = options.sqlitePath.empty() ? server::defaultDatabaseUrl() : "sqlite:" + options.sqlitePath;
     config.tracksFolder = options.tracksFolder;
-    config.threads = options.threads > 0 ? options.threads : 4;
+    config.threads = options.threads > 0 ? options.threads : 8;
     config.game.purchaseGrants = true;
     config.accessLog = options.log;
     const int port = server_.start(config);

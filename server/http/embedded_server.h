@@ -23,7 +23,7 @@ public:
         std::string sqlitePath;    // empty = server.sqlite in the user's data folder
         int port = 0;              // 0 = a free port chosen by the system
         std::string tracksFolder;  // empty = assets/tracks of the source tree
-        int threads = 4;
+        int threads = 8;  // the game opens a few connections at most
         std::function<void(const std::string&)> log;  // access log and start-up notes; empty = none
     };
 

@@ -1,5 +1,6 @@
 #include "server/http/game_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include "server/http/access_log.h"
@@ -127,14 +130,18 @@ int GameServer::start(const GameServerConfig& config) {
         impl->http = std::make_unique<PlainHttp>();
     }
     httplib::Server& http = *impl->http;
-    const int threads = config.threads > 0 ? config.threads : 8;
+    const int threads = config.threads > 0 ? config.threads : 64;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_keep_alive_max_count(1000);
+    http.set_keep_alive_timeout(std::max(1, config.keepAliveSeconds));
     // The library's default adds SO_REUSEPORT, which would let a second server bind the same port and take a
     // share of its requests; only SO_REUSEADDR (a quick restart over connections in TIME_WAIT) is wanted.
+    // Accepted sockets inherit TCP_NODELAY: the library writes an answer's head and body separately, and
+    // without it the body waits for the client's delayed ACK (some 40 ms per request).
     http.set_socket_options([](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     http.set_payload_max_length(64 * 1024);  // GET only: nothing legitimate has a body
 

@@ -17,7 +17,10 @@ struct GameServerConfig {
     std::string tlsCert;              // both set: HTTPS with this certificate (PEM) and key
     std::string tlsKey;
     std::string tracksFolder;         // empty = defaultTracksFolder()
-    int threads = 8;                  // request threads
+    // Request threads. Each serves one connection at a time for as long as the client keeps it open, so this
+    // bounds the clients served at once; an idle kept-alive connection is closed after `keepAliveSeconds`.
+    int threads = 64;
+    int keepAliveSeconds = 2;
     GameConfig game;
     std::function<std::int64_t()> clock;                   // server time in ms; empty = the system clock
     // One line per request, called on the request threads one call at a time; empty = no log.

@@ -187,6 +187,8 @@ void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
 }
 
 void SqliteDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
+    std::unique_lock<std::mutex> writer(writerMutex_, std::defer_lock);
+    if (mode == TxMode::Write) writer.lock();
     std::unique_ptr<Connection> connection = acquire();
     for (int attempt = 1;; ++attempt) {
         try {

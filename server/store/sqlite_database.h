@@ -29,6 +29,9 @@ private:
 
     std::string path_;
     std::mutex mutex_;
+    // Writers of this process queue here rather than in SQLite's busy handler, which sleeps and retries and
+    // lets a waiting writer miss the lock again and again under load (seconds of tail latency).
+    std::mutex writerMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
