@@ -1,7 +1,7 @@
 // Every endpoint's answer over real HTTP: record and field counts, number forms, separators.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 #include "server/game/season_calendar.h"
@@ -13,8 +13,10 @@
 namespace dh::server::testing {
 namespace {
 
-const std::regex kPlainDigits("[0-9]+");
-const std::regex kIntList("-?[0-9]+(,-?[0-9]+)*");
+// Milliseconds as the game reads them: digits only, no point, no exponent.
+bool isPlainDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool isFloatText(const std::string& text) { return wire::parseFloat(text).has_value(); }
 
@@ -28,7 +30,7 @@ TEST_P(EndpointLayout, SeasonRecord) {
     const Season season = seasonAt(server().config().game.season, server().now());
     EXPECT_EQ(f[0], "3");
     EXPECT_TRUE(wire::parseInt(f[1]));
-    EXPECT_TRUE(std::regex_match(f[2], kPlainDigits)) << f[2];
+    EXPECT_TRUE(isPlainDigits(f[2])) << f[2];
     EXPECT_EQ(wire::parseDouble(f[2]), static_cast<double>(season.startMs));
     const auto tracks = wire::parseIntList(f[3]);
     ASSERT_TRUE(tracks);
@@ -78,7 +80,7 @@ TEST_P(EndpointLayout, RivalListsLongAndShort) {
         EXPECT_TRUE(wire::parseInt(f[2]) && wire::parseInt(f[3]));
         EXPECT_TRUE(isFloatText(f[4]) && isFloatText(f[5]));
         EXPECT_EQ(f[6], "3");
-        EXPECT_TRUE(std::regex_match(f[7], kIntList));
+        EXPECT_TRUE(wire::parseIntList(f[7]).has_value());
         EXPECT_EQ(wire::parseIntList(f[7])->size(), 15u);
         EXPECT_NE(f[8], "dev-a");
         aliases.push_back(f[8]);
@@ -94,7 +96,7 @@ TEST_P(EndpointLayout, RivalListsLongAndShort) {
         EXPECT_EQ(shortRecords[static_cast<std::size_t>(i)],
                   wire::join(std::vector<std::string>(longFields.begin(), longFields.begin() + 8), '/'));
     }
-    EXPECT_TRUE(std::regex_match(shortRecords[7], kPlainDigits));
+    EXPECT_TRUE(isPlainDigits(shortRecords[7]));
 }
 
 TEST_P(EndpointLayout, DriverAndTopLists) {
@@ -173,7 +175,7 @@ TEST_P(EndpointLayout, RaceResultRewardAndTimes) {
     EXPECT_EQ(time.body, wire::formatInt(server().now()));
     const Response end = server().get("endSeason", {"dev-a", "6", "no"});
     EXPECT_EQ(end.status, 200);
-    EXPECT_TRUE(std::regex_match(end.body, kPlainDigits)) << end.body;
+    EXPECT_TRUE(isPlainDigits(end.body)) << end.body;
 }
 
 DH_BACKENDS(EndpointLayout);

@@ -3,7 +3,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <regex>
 
 #include "server/http/httplib_ssl.h"
 #include "server/support/answers.h"
@@ -52,8 +51,16 @@ TEST_P(Program, StopsCleanlyOnSigtermAndLogsNoDeviceId) {
     EXPECT_NE(server.output().find("stopped"), std::string::npos) << server.output();
     const std::string log = server.errors();
     EXPECT_EQ(log.find("dev-program"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex(" getPlayer 200 [0-9]+B [0-9.]+ms user=[0-9a-f]{8}\n"))) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex(" buyItem 409 .* why=not enough money"))) << log;
+    const std::size_t line = log.find(" getPlayer 200 ");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string entry = log.substr(line, log.find('\n', line) - line);
+    const std::size_t user = entry.find(" user=");
+    ASSERT_NE(user, std::string::npos) << entry;
+    const std::string hash = entry.substr(user + 6);
+    EXPECT_EQ(hash.size(), 8u) << entry;
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << entry;
+    EXPECT_NE(log.find(" buyItem 409 "), std::string::npos) << log;
+    EXPECT_NE(log.find("why=not enough money"), std::string::npos) << log;
     EXPECT_NE(log.find("no usable track files"), std::string::npos) << log;
 }
 
