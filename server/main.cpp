@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A TLS client that hangs up mid-answer must cost that connection only, not the whole server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     GameServer server;
     int port = 0;

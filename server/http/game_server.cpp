@@ -70,7 +70,7 @@ using TlsHttp = WideBacklog<httplib::SSLServer>;
 
 std::string defaultDatabaseUrl() {
     std::string folder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {  // relative ones are ignored
         folder = std::string(data) + "/deadheat";
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         folder = std::string(home) + "/.local/share/deadheat";
