@@ -58,15 +58,30 @@ TEST(StartUp, ReturningPlayerReadsSeasonPlayerAndRivalsThenStartsTheMenu) {
     EXPECT_EQ(w.assets->requests().size(), 112u + 1u) << "112 portraits and the one owned car";
 }
 
-TEST(StartUp, AnOlderStandingIsRaisedToTheSeasonAndMarksTheSeasonEnd) {
-    ProfileWorld w;
-    auto fields = playerFields(2);
-    fields[1] = "2.9";
-    w.startReturningPlayer(joinFields(fields));
-    EXPECT_EQ(Data::average1, 3.0f);
-    EXPECT_EQ(Data::seasonPlayer, 2);
-    EXPECT_TRUE(Data::restart);
-    EXPECT_EQ(w.profile().readyInit, 3);
+TEST(StartUp, ACurrentStandingReadsAtLeastZeroPointsAnOlderOneKeepsItsTotal) {
+    struct Case {
+        int seasonPlayer;
+        const char* average1;
+        float loaded;
+        bool restart;
+    } cases[] = {
+        {3, "0", 3.0f, false},           // a new player's empty total
+        {3, "2.9", 3.0f, false},
+        {3, "3.000125", 3.000125f, false},
+        {2, "2.012345", 2.012345f, true},  // the season end ranks by it
+        {1, "1.5", 1.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.average1);
+        ProfileWorld w;
+        auto fields = playerFields(c.seasonPlayer);
+        fields[1] = c.average1;
+        w.startReturningPlayer(joinFields(fields));
+        EXPECT_EQ(Data::average1, c.loaded);
+        EXPECT_EQ(Data::rivalsAverage1[7], c.loaded);
+        EXPECT_EQ(Data::restart, c.restart);
+        EXPECT_EQ(w.profile().readyInit, 3);
+    }
 }
 
 TEST(StartUp, VersionsAreComparedAsNumbers) {
