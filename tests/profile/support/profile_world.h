@@ -169,6 +169,7 @@ struct ProfileWorld {
     // Delivers every portrait and car model the loader asked for.
     void finishLoads() {
         assets->completeAll();
+        assets->completeAll();  // instances asked for by the model completions
         world.runFrames(1);
     }
 
