@@ -87,7 +87,9 @@ TEST_F(StartUpAgainstServer, NewDeviceThenReturningPlayer) {
         EXPECT_EQ(Data::cars.size(), 23u);
         EXPECT_GE(Data::cars[0], 1);
         EXPECT_EQ(w.menu().moneyText->text, std::to_string(Data::money));
-        if (!Data::noRivals()) EXPECT_EQ(Data::rivalsBoard.size(), 8u);
+        if (!Data::noRivals()) {
+            EXPECT_EQ(Data::rivalsBoard.size(), 8u);
+        }
 
         w.finishLoads();  // the portraits: showGui saves the tutorial name
         EXPECT_EQ(Data::newPlayer, "ready");
