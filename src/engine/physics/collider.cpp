@@ -9,6 +9,8 @@
 
 namespace dh {
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (system_) system_->colliderGone(*this);
 }

@@ -65,7 +65,7 @@ public:
     void onDisable() override;
 
 protected:
-    Collider() = default;
+    Collider();
     // The shape at this scale (absolute per-axis scale of the object), centred at the origin.
     // nullptr keeps the collider out of the world (an empty mesh).
     virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
