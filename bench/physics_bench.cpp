@@ -11,6 +11,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "engine/navigation/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -64,9 +65,10 @@ Vec3 ringPoint(float angle, float radius, float lift = 0.0f) {
     return {radius * std::cos(angle), roadHeight(angle) + lift, radius * std::sin(angle)};
 }
 
-// Road: kSegments x kAcross quads; walls: two quads per segment on each side. As one mesh, or
-// in pieces of kPieceSegments segments with road and walls apart, as the track builder makes it
-// (road and walls carry different tags, so they are different objects).
+// Road: kSegments x kAcross quads; walls: two quads per segment on each side. Laid out as one
+// mesh, as one road mesh and one wall mesh (road and walls carry different tags, so they are
+// different objects), or in pieces of kPieceSegments segments, road and walls apart.
+enum class Layout { OneMesh = 0, MeshPerTag = 1, Pieces = 2 };
 constexpr int kPieceSegments = 10;
 
 struct MeshBuilder {
@@ -81,13 +83,16 @@ struct MeshBuilder {
         if (idx.empty()) return;
         GameObject* o = world.createObject(name);
         o->setTag(tag);
-        o->addComponent<MeshCollider>()->setMesh(std::move(v), std::move(idx));
+        auto* mesh = o->addComponent<MeshCollider>();
+        mesh->setMesh(std::move(v), std::move(idx));
+        mesh->setWalkable(std::string(tag) == "road");
         v.clear();
         idx.clear();
     }
 };
 
-int buildTrack(World& world, bool pieces) {
+int buildTrack(World& world, Layout layout) {
+    const bool pieces = layout == Layout::Pieces;
     MeshBuilder road, walls;
     int triangles = 0;
     const float step = 2.0f * glm::pi<float>() / kSegments;
@@ -98,7 +103,7 @@ int buildTrack(World& world, bool pieces) {
             const float r1 = kRadius - kHalfWidth + 2.0f * kHalfWidth * (k + 1) / kAcross;
             road.quad(ringPoint(a0, r0), ringPoint(a1, r0), ringPoint(a1, r1), ringPoint(a0, r1));
         }
-        MeshBuilder& w = pieces ? walls : road;
+        MeshBuilder& w = layout == Layout::OneMesh ? road : walls;
         for (float r : {kRadius - kHalfWidth, kRadius + kHalfWidth})
             for (int band = 0; band < 2; ++band) {
                 const float lo = kWallHeight * band * 0.5f, hi = kWallHeight * (band + 1) * 0.5f;
@@ -111,6 +116,7 @@ int buildTrack(World& world, bool pieces) {
         }
     }
     road.commit(world, "track", "road");
+    walls.commit(world, "walls", "obstacle");
     return triangles;
 }
 
@@ -135,8 +141,8 @@ struct BenchDriver : Component {
         }
         // Floor probe, then a fan of target rays ahead.
         RaycastHit hit;
-        const Vec3 origin = transform().transformPoint({0, 0.4f, 2.0f});
-        *hits += Physics::raycast(world(), transform().transformPoint({0, 0.35f, 0}), -kUp, 0.4f, hit);
+        const Vec3 origin = transform().transformPoint({0, -0.2f, 2.0f});
+        *hits += Physics::raycast(world(), transform().transformPoint({0, -0.35f, 0}), -kUp, 0.4f, hit);
         for (int i = 1; i < rays; ++i) {
             const float fan = (i % 2 ? 1.0f : -1.0f) * 2.5f * static_cast<float>(i / 2);
             const Vec3 dir = rotate(eulerToQuat({0, heading + fan, 0}), kForward);
@@ -151,27 +157,26 @@ struct RaceWorld {
     int triangles = 0;
     std::vector<GameObject*> cars;
 
-    explicit RaceWorld(bool pieces) {
+    explicit RaceWorld(Layout layout) {
         btAlignedAllocSetCustom(bulletAlloc, bulletFree);
         Physics::install(world);
-        triangles = buildTrack(world, pieces);
+        triangles = buildTrack(world, layout);
         for (int c = 0; c < 8; ++c) {
             const float angle = c * 2.0f * glm::pi<float>() / 8;
             GameObject* car = world.createObject("car" + std::to_string(c));
             car->setTag("Car");
             car->setLayer(1);
-            car->transform().setPosition(ringPoint(angle, kRadius + ((c % 2) ? 2.5f : -2.5f), 0.4f));
+            car->transform().setPosition(ringPoint(angle, kRadius + ((c % 2) ? 2.5f : -2.5f), 1.0f));
             car->transform().setEulerAngles({0, -glm::degrees(angle), 0});  // along the ring
             auto* body = car->addComponent<Rigidbody>();
             body->setMass(900.0f);
             auto* hull = car->addComponent<BoxCollider>();
-            hull->setSize({1.6f, 0.6f, 3.6f});
-            hull->setCenter({0, 0.6f, 0});
+            hull->setSize({1.6f, 0.6f, 3.6f});  // centred on the object: the centre of mass
             auto* driver = car->addComponent<BenchDriver>();
             driver->body = body;
             driver->rays = c < 4 ? 16 : 15;  // 124 in all
             driver->hits = &hits;
-            const Vec3 mounts[4] = {{-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
+            const Vec3 mounts[4] = {{-0.8f, -0.1f, 1.3f}, {0.8f, -0.1f, 1.3f}, {-0.8f, -0.1f, -1.3f}, {0.8f, -0.1f, -1.3f}};
             for (int i = 0; i < 4; ++i) {
                 GameObject* w = world.createObject("wheel", car);
                 w->transform().setLocalPosition(mounts[i]);
@@ -184,9 +189,9 @@ struct RaceWorld {
     }
 };
 
-// Arg 0: the track as one mesh; 1: in pieces. Arg 2 of the second: rays per car (0 or 124 in all).
-void raceSteps(benchmark::State& state, bool pieces, bool rays) {
-    RaceWorld race(pieces);
+// layout: see Layout; rays: 124 per step, or only the wheels' and floor probes'.
+void raceSteps(benchmark::State& state, Layout layout, bool rays) {
+    RaceWorld race(layout);
     if (!rays)
         for (GameObject* car : race.cars) car->getComponent<BenchDriver>()->rays = 0;
     const std::uint64_t steps0 = race.world.clock().stepCount();
@@ -199,18 +204,27 @@ void raceSteps(benchmark::State& state, bool pieces, bool rays) {
     state.counters["triangles"] = race.triangles;
     float minY = 1e9f;
     for (GameObject* car : race.cars) minY = std::min(minY, car->transform().position().y);
-    state.counters["lowest_car_y"] = minY;  // about 0: every car still on the road
+    state.counters["lowest_car_y"] = minY;  // about 0.6 above the road: every car still on it
 }
 
-void BM_RaceStep(benchmark::State& state) { raceSteps(state, state.range(0) != 0, state.range(1) != 0); }
+void BM_RaceStep(benchmark::State& state) {
+    raceSteps(state, static_cast<Layout>(state.range(0)), state.range(1) != 0);
+}
 BENCHMARK(BM_RaceStep)
-    ->ArgNames({"pieces", "rays"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->ArgNames({"layout", "rays"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+
+// The navigation bake a race load pays: the ring in pieces, road walkable, walls as walls.
+void BM_NavigationBake(benchmark::State& state) {
+    World world;
+    buildTrack(world, Layout::Pieces);
+    auto& nav = NavigationSystem::install(world);
+    for (auto _ : state) benchmark::DoNotOptimize(nav.bake());
+    state.counters["tiles"] = nav.mesh().tileCount();
+}
+BENCHMARK(BM_NavigationBake)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -52,22 +52,26 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 
     // Tests every part of a body when all are boxes or spheres; false leaves them to Bullet.
     bool testParts(const btCollisionObject& o) {
-        const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
-        if (o.getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;  // no parts
-        const int n = compound->getNumChildShapes();
+        const btCollisionShape* top = o.getCollisionShape();
+        const auto& parts = static_cast<const Rigidbody*>(o.getUserPointer())->colliders();
+        const bool compound = top->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+        if (!compound && parts.size() != 1) return true;  // an empty shape: nothing to hit
+        const auto* children = static_cast<const btCompoundShape*>(top);
+        const int n = compound ? children->getNumChildShapes() : 1;
+        auto shapeOf = [&](int i) { return compound ? children->getChildShape(i) : top; };
         for (int i = 0; i < n; ++i) {
-            const int type = compound->getChildShape(i)->getShapeType();
+            const int type = shapeOf(i)->getShapeType();
             if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
         }
-        const auto& parts = static_cast<const Rigidbody*>(o.getUserPointer())->colliders();
         for (int i = 0; i < n && static_cast<std::size_t>(i) < parts.size(); ++i) {
             Collider* c = parts[static_cast<std::size_t>(i)];
             if (!inMask(c)) continue;
-            const btTransform pose = o.getWorldTransform() * compound->getChildTransform(i);
+            const btTransform pose =
+                compound ? o.getWorldTransform() * children->getChildTransform(i) : o.getWorldTransform();
             const btMatrix3x3& basis = pose.getBasis();
             const btVector3 lo = (from - pose.getOrigin()) * basis;
             const btVector3 ld = direction * basis;
-            const btCollisionShape* shape = compound->getChildShape(i);
+            const btCollisionShape* shape = shapeOf(i);
             btScalar t = 0;
             btVector3 ln;
             const bool hit =

@@ -77,32 +77,36 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
 }
 
 // Deactivating or destroying an object, or disabling its collider, takes it out of the world
-// at once; reactivating puts it back before the next step.
+// at once; reactivating puts it back before the next step. A static collider and a body's own.
 TEST(Raycast, CollidersLeaveAndRejoinWithTheirObjects) {
-    World world;
-    GameObject* target = testing::box(world, "target", {0, 0, 5}, {1, 1, 1});
-    auto* collider = target->getComponent<BoxCollider>();
-    auto visible = [&] { return Physics::raycast(world, {0, 0, 0}, {0, 0, 1}, 10); };
-    ASSERT_TRUE(visible());  // installed by the collider, joined by the ray
+    for (bool onBody : {false, true}) {
+        SCOPED_TRACE(onBody ? "body" : "static");
+        World world;
+        GameObject* target = testing::box(world, "target", {0, 0, 5}, {1, 1, 1});
+        if (onBody) target->addComponent<Rigidbody>()->setKinematic(true);
+        auto* collider = target->getComponent<BoxCollider>();
+        auto visible = [&] { return Physics::raycast(world, {0, 0, 0}, {0, 0, 1}, 10); };
+        ASSERT_TRUE(visible());  // installed by the collider, joined by the ray
 
-    struct Step {
-        const char* name;
-        std::function<void()> act;
-        bool visible;
-    };
-    const Step steps[] = {
-        {"deactivated", [&] { target->setActive(false); }, false},
-        {"reactivated", [&] { target->setActive(true); }, true},
-        {"collider disabled", [&] { collider->setEnabled(false); }, false},
-        {"collider enabled", [&] { collider->setEnabled(true); }, true},
-        {"moved away", [&] { target->transform().setPosition({3, 0, 5}); world.runFor(0.02); }, false},
-        {"moved back", [&] { target->transform().setPosition({0, 0, 5}); world.runFor(0.02); }, true},
-        {"destroyed", [&] { world.destroy(target); world.runFor(0.02); }, false},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        s.act();
-        EXPECT_EQ(visible(), s.visible);
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            bool visible;
+        };
+        const Step steps[] = {
+            {"deactivated", [&] { target->setActive(false); }, false},
+            {"reactivated", [&] { target->setActive(true); }, true},
+            {"collider disabled", [&] { collider->setEnabled(false); }, false},
+            {"collider enabled", [&] { collider->setEnabled(true); }, true},
+            {"moved away", [&] { target->transform().setPosition({3, 0, 5}); world.runFor(0.02); }, false},
+            {"moved back", [&] { target->transform().setPosition({0, 0, 5}); world.runFor(0.02); }, true},
+            {"destroyed", [&] { world.destroy(target); world.runFor(0.02); }, false},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.act();
+            EXPECT_EQ(visible(), s.visible);
+        }
     }
 }
 
