@@ -56,7 +56,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         const auto& parts = static_cast<const Rigidbody*>(o.getUserPointer())->colliders();
         const bool compound = top->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
         if (!compound && parts.size() != 1) return true;  // an empty shape: nothing to hit
-        const auto* children = static_cast<const btCompoundShape*>(top);
+        const auto* children = compound ? static_cast<const btCompoundShape*>(top) : nullptr;
         const int n = compound ? children->getNumChildShapes() : 1;
         auto shapeOf = [&](int i) { return compound ? children->getChildShape(i) : top; };
         for (int i = 0; i < n; ++i) {
