@@ -29,7 +29,8 @@ SpriteRef leftRedRightBlue() {
     auto s = std::make_shared<Sprite>();
     s->width = 8;  // wide enough that filtering leaves pure colours a little off the middle
     s->height = 1;
-    for (int x = 0; x < 8; ++x) s->rgba.insert(s->rgba.end(), {std::uint8_t(x < 4 ? 255 : 0), 0, std::uint8_t(x < 4 ? 0 : 255), 255});
+    for (int x = 0; x < 8; ++x)
+        s->rgba.insert(s->rgba.end(), {std::uint8_t(x < 4 ? 255 : 0), 0, std::uint8_t(x < 4 ? 0 : 255), 255});
     return s;
 }
 
@@ -91,7 +92,8 @@ TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
         const PixelImage f = renderFrame(world);
         const Vec3 left = Vec3(f.average(110, 110, 130, 130)), right = Vec3(f.average(190, 110, 210, 130));
         EXPECT_LT(glm::length(left - c.left), 0.1f) << c.what << ": left " << left.x << " " << left.y << " " << left.z;
-        EXPECT_LT(glm::length(right - c.right), 0.1f) << c.what << ": right " << right.x << " " << right.y << " " << right.z;
+        EXPECT_LT(glm::length(right - c.right), 0.1f)
+            << c.what << ": right " << right.x << " " << right.y << " " << right.z;
     }
 }
 
