@@ -13,5 +13,6 @@ export DH_TEST_PG_URL
 DH_TEST_PG_URL=$(bash scripts/test-postgres.sh start)
 trap 'bash scripts/test-postgres.sh stop' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
