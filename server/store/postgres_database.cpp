@@ -107,14 +107,7 @@ PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(s
 PostgresDatabase::~PostgresDatabase() = default;
 
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
-            idle_.pop_back();
-            return connection;
-        }
-    }
+    if (auto idle = idle_.take()) return idle;
     auto connection = std::make_unique<Connection>();
     try {
         connection->pq = std::make_unique<pqxx::connection>(url_);
@@ -134,10 +127,7 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
     return connection;
 }
 
-void PostgresDatabase::release(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(connection));
-}
+void PostgresDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
     (void)mode;  // READ COMMITTED for both; writers take row locks where they read what they change

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "server/store/database.h"
+#include "server/store/idle_connections.h"
 
 namespace dh::server {
 
@@ -29,8 +28,7 @@ private:
 
     std::string url_;
     std::string schema_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    IdleConnections<Connection> idle_;
 };
 
 }  // namespace dh::server

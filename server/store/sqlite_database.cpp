@@ -161,14 +161,7 @@ SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
 SqliteDatabase::~SqliteDatabase() = default;
 
 std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
-            idle_.pop_back();
-            return connection;
-        }
-    }
+    if (auto idle = idle_.take()) return idle;
     auto connection = std::make_unique<Connection>();
     const int code = sqlite3_open_v2(path_.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                      nullptr);
@@ -181,10 +174,7 @@ std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
     return connection;
 }
 
-void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(connection));
-}
+void SqliteDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void SqliteDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
     std::unique_lock<std::mutex> writer(writerMutex_, std::defer_lock);

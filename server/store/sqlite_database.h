@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/store/database.h"
+#include "server/store/idle_connections.h"
 
 namespace dh::server {
 
@@ -28,11 +29,10 @@ private:
     void release(std::unique_ptr<Connection> connection);
 
     std::string path_;
-    std::mutex mutex_;
     // Writers of this process queue here rather than in SQLite's busy handler, which sleeps and retries and
     // lets a waiting writer miss the lock again and again under load (seconds of tail latency).
     std::mutex writerMutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    IdleConnections<Connection> idle_;
 };
 
 }  // namespace dh::server
