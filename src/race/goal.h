@@ -1,0 +1,20 @@
+// The finish line: a trigger that counts a car as finished once it has entered every route
+// section of the race (its progress equals adminRace::positions).
+#pragma once
+
+#include "engine/component.h"
+
+namespace dh {
+
+class CarVariables;
+
+class Goal : public Component {
+public:
+    CarVariables* carvariables = nullptr;  // the car state that last entered
+
+    void onTriggerEnter(Collider& other) override;
+    // The finish rule for one car body; the trigger hook calls it with the entering object.
+    void enter(GameObject& other);
+};
+
+}  // namespace dh
