@@ -56,6 +56,7 @@ struct TrackFile {
     float startX = 0.0f, startY = 0.0f, startZ = 0.0f;
     float startHeading = 0.0f;  // degrees
     int sky = 0;
+    SectionParams gridSection;  // the grid section's values: the file's defaults, never `idem`
     std::vector<TrackPiece> pieces;
 };
 

@@ -158,6 +158,8 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         readSection(df, defaults);
         df.noOthers();
     }
+    t.gridSection = defaults;
+    t.gridSection.idem = false;
     if (const json* s = top.sub("start", json::value_t::object)) {
         Fields sf(*s, path + ": start: ", error);
         sf.num("x", t.startX, -1e4, 1e4);
