@@ -1,0 +1,82 @@
+#include "services/system_device.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "services/atomic_file.h"
+#include "services/device_id.h"
+#include "services/log.h"
+#include "services/spawn_process.h"
+#include "services/user_folders.h"
+#include "services/web_url.h"
+
+#ifndef DH_APP_VERSION
+#define DH_APP_VERSION "1.0"
+#endif
+
+namespace dh {
+namespace {
+
+// The stored id, or "" when there is none worth keeping. A trailing newline (an editor's) is fine.
+std::string readId(const std::filesystem::path& file, bool& damaged) {
+    damaged = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in) {
+        // Read a little more than a valid id can hold: enough to tell a long file is damaged.
+        text.resize(kMaxDeviceIdLength + 3);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (isValidDeviceId(text)) return text;
+    damaged = true;
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path SystemDevice::defaultIdFile() { return userDataFolder() / "device-id"; }
+
+SystemDevice::SystemDevice() : SystemDevice(Options{}) {}
+
+SystemDevice::SystemDevice(Options options) : launcher_(std::move(options.launcher)) {
+    if (!launcher_) launcher_ = spawnProcess;
+    bool damaged = false;
+    id_ = readId(options.idFile, damaged);
+    if (!id_.empty()) return;
+
+    id_ = newDeviceId();
+    if (damaged) log::warn("device: " + options.idFile.string() + " held no valid device id; made a new one");
+    std::string error;
+    if (!writeFileAtomically(options.idFile, id_ + "\n", error))
+        log::error("device: " + error + "; the device id will change at the next start");
+}
+
+int SystemDevice::systemMemoryMb() const {
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    long long mb = static_cast<long long>(pages) * pageSize / (1024 * 1024);
+    return mb > INT_MAX ? INT_MAX : static_cast<int>(mb);
+}
+
+std::string SystemDevice::appVersion() const { return DH_APP_VERSION; }
+
+bool SystemDevice::openUrl(const std::string& url) {
+    if (!isWebUrl(url)) {
+        log::warn("device: refused to open a URL that is not http(s)");
+        return false;
+    }
+    if (launcher_({"xdg-open", url})) return true;
+    log::warn("device: could not start xdg-open");
+    return false;
+}
+
+}  // namespace dh
