@@ -55,10 +55,13 @@ public:
     void start() override;
     void fixedUpdate() override;
 
-    // Lateral offset (units, car frame) beyond which the wheels steer instead of the body turning.
-    static constexpr float kWheelSteerOffset = 6.0f;
     static constexpr float kShootRay = 25.0f;  // missile decision ray, units
     static constexpr float kOilRay = 4.0f;     // oil decision ray (backward), units
+
+private:
+    // The object the ray hits first, or nullptr.
+    GameObject* castRay(const Vec3& origin, const Vec3& direction, float length) const;
+    void applyCorridor();
 };
 
 }  // namespace dh

@@ -40,9 +40,12 @@ public:
     Routine timeWheelsSound();
     void muteWheelsSound();
 
-    void awake() override;
     void start() override;
     void fixedUpdate() override;
+
+private:
+    void applyCorridor();
+    void setPitch(float pitch);
 };
 
 }  // namespace dh

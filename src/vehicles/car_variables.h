@@ -92,7 +92,7 @@ public:
     bool onFloor = true;    // the floor probe found ground in its last run
     bool justJump = false;  // floor probe suspended (1 s after a landing, and while wrecked)
     bool respawning = false;  // wrecked, waiting to reappear
-    GameObject* speed = nullptr;  // the speed pad that last boosted the car; nullptr after the start
+    GameObject* speed = nullptr;  // the speed pad that last boosted the car; nullptr = none yet
     bool ramp = false;        // on a ramp (set by ramp markers); silences the tyre squeal
     bool wasOnFloor = true;   // onFloor after the previous probe
     std::int32_t turbo1Count = 0;  // speed boosts running
@@ -102,7 +102,8 @@ public:
 
     // ---- Additions of this implementation ----
     // The temporary target is an enemy's hit box being aimed at, not a marker: the computer
-    // driver does not test it for passing, and realTarget ends the aim.
+    // driver does not test it for passing, and realTarget after the shot brings the route
+    // waypoint back at once.
     bool aiming = false;
     Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
@@ -110,7 +111,8 @@ public:
     // ---- Called by other components ----
     // At the race release (once per car): applies the level, arms the stuck check, resets flags.
     void StartCar();
-    // Wrecks the car and starts its respawn. Ignored once the car has finished.
+    // Wrecks the car and starts its respawn. Ignored once the car has finished, and while a
+    // respawn is already running (one wreck, one respawn).
     void destroyCar();
     // Started by a section gate (runs on the gate): the section changes at once, the waypoint
     // after timeMin..timeMax-1 hundredths of a second.
@@ -143,7 +145,9 @@ public:
     void collisionEnd(GameObject& other);
 
     // Internal steps, public for the tests.
-    void floorProbe();   // every physics step
+    void floorProbe();   // every physics step: casts the ray, then floorResult
+    // What the probe found below rayOrigin2 (nullptr: nothing within reach): landing, "bottom".
+    void floorResult(GameObject* ground);
     Routine timeJump();
     void die();          // the stuck check, delayed call "die"
     Routine respawn();
@@ -158,13 +162,24 @@ public:
     static constexpr double kStuckPoll = 0.1;
     static constexpr double kStuckFirst = 4.0;
 
+    static constexpr float kFloorRay = 0.4f;    // floor probe length, units
+    static constexpr float kStuckMove = 0.1f;   // less than this along x and z counts as stuck
+    static constexpr float kLevelSpeed = 0.5f;  // speed cap per level above 1
+    static constexpr float kContactSpeed = 0.5f;  // cap change while touching another car
+
 private:
     Routine boost(float bonus, float time);
     Routine turboBoost(float bonus, float time);
-    void playOnce(AudioClip* clip, float volume);
-    void setBodyMaterial(Material* m);
+    // Sound and look (car_variables_effects.cpp).
+    void playOnce(AudioClip* clip, float volume);  // on audioSourceCar
+    void setMotorLoop();                           // audioSourceMotor loops motorSound
+    void restartMotor(float volume);               // from the beginning, at this volume
     void stopMotor();
+    void setBodyMaterial(Material* m);             // every body renderer
+    // Moves the car to a respawn point and drops the speed it had.
     void teleport(Transform* to);
+
+    bool awaitingMove_ = false;  // wrecked and not yet moved to the respawn point
 };
 
 }  // namespace dh

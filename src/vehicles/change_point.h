@@ -26,7 +26,7 @@ public:
     std::int32_t timeMax = 0;
     float bonusMin = 0.0f;        // extra steering bounds, tenths
     float bonusMax = 0.0f;
-    std::int32_t probability = 100;  // acts when a 0..100 draw is at most this
+    std::int32_t probability = 100;  // acts when a 0..100 draw is at most this: (p + 1) / 101
     bool curve = false;
     bool straight = false;
     bool idem = false;            // a car entering keeps its lane index
@@ -36,14 +36,12 @@ public:
     std::int32_t randomProb = 0;         // the last probability draw
     CarVariables* carvariables = nullptr;  // the car that last entered
 
-    // A lane waypoint drawn uniformly from points.
+    // A lane waypoint drawn uniformly from points (nullptr when the list is empty).
     Transform* getPoint();
     // The gate rule for one object entering; the trigger hook calls it.
     void enter(GameObject& other);
 
-    void awake() override;
     void start() override;
-    void onTriggerEnter(Collider& other) override;
 
     // Steering factor a curve gate gives a car in lane n with steering strength av.
     // `coin` picks between the two formulas where the rule draws (6 < av <= 7).
