@@ -1,0 +1,51 @@
+// The player's driving: the car accelerates on its own up to its speed cap; the drag on the race's
+// touch area gives full steer either way; the heading corridor and the air pitch limit apply as
+// for the computer driver; the tyres squeal in hard turns. Enabled at the release, disabled at the finish.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/component.h"
+#include "engine/routine.h"
+
+namespace dh {
+
+class AudioClip;
+class AudioSource;
+class Rigidbody;
+class WheelCollider;
+class CarVariables;
+
+class CarController : public Component {
+public:
+    // ---- Fields, in declaration order ----
+    float horizontalInput = 0.0f;     // -1 full left .. 1 full right
+    float currentSteerAngle = 0.0f;   // degrees, last given to the front wheels
+    AudioClip* wheelsSound = nullptr;          // asset: tyre squeal loop
+    AudioSource* audioSourceWheels = nullptr;  // asset
+    float maxAngular = 0.0f;          // asset: |angular velocity about world z| (rad/s) above which tyres squeal
+    float motorForce = 0.0f;          // asset: motor torque per front wheel
+    WheelCollider* frontLeftWheel = nullptr;   // asset
+    WheelCollider* frontRightWheel = nullptr;  // asset
+    Rigidbody* rigidBody = nullptr;   // taken at start
+    CarVariables* carVar = nullptr;   // taken at start
+    bool sound = false;               // the squeal is playing
+    std::int32_t curving = 0;         // squeal hold: 0 none, 1 held for its first 0.5 s, 2 hold over
+
+    // Every physics step, in this order.
+    void GetInput();
+    void HandleMotor();
+    void HandleSteering();
+    void makeWheelsSound();
+    Routine timeWheelsSound();
+    void muteWheelsSound();
+
+    void start() override;
+    void fixedUpdate() override;
+
+private:
+    void applyCorridor();
+    void setPitch(float pitch);
+};
+
+}  // namespace dh
