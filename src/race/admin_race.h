@@ -7,22 +7,28 @@
 //   admin_race_finish.cpp  ranking at the finish, finish sequence, podium, result canvas
 //   admin_race_result.cpp  evaluation of the saved result (place, time, stars, reward, best)
 //   admin_race_save.cpp    result save with retry, rewarded money, no-internet panel, menu load
-//   admin_race_power.cpp   power button and roulette (the pickups that start it come later)
+//   admin_race_power.cpp   power button (the roulette and the pickups that start it come later)
 //   admin_race_tutorial.cpp  the first race's ending
 //
 // Scene bindings (every field marked "scene") are plain pointers set by the race scene builder
-// (content/tracks); the race logic never reseats them. A "point" is a Transform: a position and a
-// rotation of a scene object.
+// (content/race_scene); the race logic never reseats them, and skips one that is unset. A "point"
+// is a Transform: a position and a rotation of a scene object.
+//
+// Server exchanges: getTime, saveRace and rewardMoney are each given a fixed wait per attempt;
+// two attempts fail -> the no-internet panel, whose buttons try again (two more attempts) or go
+// back to the menu, so no race is left without a way on.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_loader.h"
 #include "engine/assets/sprite.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/component.h"
 #include "engine/routine.h"
 
@@ -33,7 +39,6 @@ class GameObject;
 class Text;
 class Image;
 class InputField;
-class AudioClip;
 class AudioSource;
 class Animator;
 class CarVariables;
@@ -85,7 +90,8 @@ public:
     GameObject* textBonus = nullptr;       // scene: marker of a bonus race
     GameObject* imageBox = nullptr;        // scene: shown when the result awards a loot box
     GameObject* bottonPower = nullptr;     // scene: the power button
-    std::array<GameObject*, 3> powers{};   // scene: roulette icons 0 oil, 1 missile, 2 speed
+    std::array<GameObject*, 3> powers{};   // scene: roulette icons 0 oil, 1 missile, 2 speed; children
+                                           //   of bottonPower, so their places are local (0, +-70)
     GameObject* panelLoad = nullptr;       // scene: loading screen of the return to the menu
     GameObject* imageLoading = nullptr;
     Text* textLoading = nullptr;
@@ -101,8 +107,8 @@ public:
     std::uint32_t raysMask = 0xFFFFFFFBu;   // scene: layers the computer cars' rays see (bit per layer)
     dh::checkPoint* checkPoint = nullptr;   // scene: respawn points of the start section
     std::vector<Transform*> points;         // scene: first waypoint of each grid column (at least 4)
-    AudioClip* tapSound = nullptr;          // scene: roulette tick
-    AudioClip* clicSound = nullptr;         // scene: button click
+    AudioClipRef tapSound;                  // scene: roulette tick
+    AudioClipRef clicSound;                 // scene: button click
     AudioSource* audioSource = nullptr;     // the controller's own source, taken at creation
     bool name = false;                      // write the player's name over the player's car
     std::array<Transform*, 8> starts{};     // scene: grid start points (position + rotation)
@@ -120,7 +126,7 @@ public:
     std::vector<CarVariables*> cars;        // every car created for this race, creation order
     std::vector<CarVariables*> carsRuning;  // cars still racing
     std::vector<CarVariables*> winers;      // finished cars, finishing order
-    musicGame* music = nullptr;             // scene: race music (may be absent)
+    musicGame* music = nullptr;             // scene: race music (comes with the music; unset until then)
     CarVariables* player = nullptr;         // the player's car
     int bonus = 0;                          // money added to the reward in a bonus race: 200 or 0
     std::string bonusStr = "no";            // "yes" in a bonus race; sent with the result
@@ -130,8 +136,7 @@ public:
     bool readyEnd = false;                  // first half of the finish handshake has happened
     int tries = 0;                          // failed save attempts
 
-    // Engine services the controller uses (set by the scene builder; nullptr = taken from the
-    // world's systems at creation).
+    // The asset loader (nullptr: the world's asset-loading system, taken at creation).
     AssetLoader* assets = nullptr;
 
     // ---- Race set-up ----
@@ -161,9 +166,10 @@ public:
     bool evaluateResult(const std::string& answer);
 
     // ---- Loot roulette and power button ----
-    Routine playerLoot();
-    void power();
+    Routine playerLoot();    // started on the controller when the player's car takes a pickup
+    void power();            // the power button
     Routine resetPower();
+    static constexpr float kRoulettePlace = 70.0f;  // canvas units above/below the window centre
 
     // ---- Result save and return to the menu ----
     Routine Save();
@@ -174,31 +180,51 @@ public:
     void buttonRetry();
     void buttonMenu();
 
-    // ---- Tutorial ending (first race) ----
+    // ---- Tutorial ending (first race): three pages, gender, name, then the menu ----
     Routine winTutorial();
+    void buttonTutorial2();
+    void buttonTutorial3();
+    void buttonGenderM();
+    void buttonGenderF();
+    void buttonSaveName();
+    Routine errorWrite();    // shakes the name field
+    // 3 to 12 ASCII letters or digits.
+    static bool acceptedName(const std::string& name);
 
     // What the no-internet panel's retry repeats.
     enum class Pending { none, time, save, reward };
     Pending pending = Pending::none;
-    int timeTries = 0;    // failed getTime attempts
-    int rewardTries = 0;  // failed rewardMoney attempts
+    int timeTries = 0;    // failed getTime attempts since the last retry
+    int rewardTries = 0;  // failed rewardMoney attempts since the last retry
 
-    // Waits (seconds) of the requests whose failure the race handles itself.
+    // Waits per attempt, seconds.
     static constexpr double kSaveWait = 10.0;
     static constexpr double kTimeWait = 10.0;
     static constexpr double kRewardWait = 10.0;
+    static constexpr double kStartDelay = 2.0;   // from the eighth car to the release
+    static constexpr double kCountStep = 0.02;   // points counter: one point per step
 
 private:
     struct Attempt {
-        bool done = false;  // set by the evaluation or by the end of the wait, whichever is first
+        bool done = false;  // set by the handled answer or by the end of the wait, whichever is first
     };
+    // Sends `endpoint` with `values`; `onAnswer` runs for an answer while the attempt is open and
+    // returns whether it was handled. Null-safe without services (nothing is sent).
+    void send(const std::string& endpoint, std::vector<std::string> values, std::shared_ptr<Attempt> attempt,
+              std::function<bool(const std::string&)> onAnswer);
+    bool hasFirst() const;
     void showNoInternet(Pending what);
+    void playClick();
+    void startCar(CarVariables* car);
     Routine countScore();
     Routine requestTime();
     Routine requestReward();
     std::shared_ptr<Attempt> attempt_;  // current save attempt
-    bool counting_ = false;
-    bool goStarted_ = false;
+    RoutineHandle counter_;             // the running points count
+    bool leaving_ = false;              // the menu load has started
+    bool rewardPending_ = false;        // a rewardMoney exchange is open
+    // Answer and load handlers check this: the HTTP client and the loader outlive the scene.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace dh
