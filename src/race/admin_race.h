@@ -176,6 +176,8 @@ public:
     void adReward();
     void loadMenu();
     Routine loadLevel();
+    // "Loading p%": p = 100 * progress / 0.9, clamped to 0..100, up to seven significant digits.
+    static std::string loadingText(float progress);
     // No-internet panel: try the failed request again, or give up and go to the menu.
     void buttonRetry();
     void buttonMenu();

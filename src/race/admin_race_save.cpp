@@ -63,6 +63,10 @@ void adminRace::loadMenu() {
     startRoutine(loadLevel());
 }
 
+std::string adminRace::loadingText(float progress) {
+    return "Loading " + wire::formatFloat(std::clamp(100.0f * (progress / 0.9f), 0.0f, 100.0f)) + "%";
+}
+
 Routine adminRace::loadLevel() {
     if (leaving_) co_return;
     leaving_ = true;
@@ -78,9 +82,8 @@ Routine adminRace::loadLevel() {
     scene::setText(textLoading, "Loading 10%");
     if (!load) co_return;
     while (!load->isDone()) {
-        const float p = std::clamp(100.0f * (load->progress() / 0.9f), 0.0f, 100.0f);
-        scene::setText(textLoading, "Loading " + wire::formatFloat(p) + "%");
         co_await nextFrame();
+        scene::setText(textLoading, loadingText(load->progress()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/scripted_asset_loader.h"
 #include "engine/game_object.h"
