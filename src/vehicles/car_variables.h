@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/component.h"
+#include "engine/render_model/material.h"
 #include "engine/routine.h"
 #include "engine/world.h"
 #include "vehicles/car_loot.h"
@@ -23,9 +25,7 @@ namespace dh {
 class Transform;
 class GameObject;
 class TextLabel;
-class AudioClip;
 class AudioSource;
-class Material;
 class MeshRenderer;
 class Rigidbody;
 class checkPoint;
@@ -59,8 +59,8 @@ public:
     bool tempTarget = false;         // following a pickup, zombie or an aimed-at enemy
     bool oil = false;                // stunned by an oil slick: no steering
     float rayLength = 10.0f;         // AI: length of the target-search rays (each gate overwrites it)
-    Material* materialBlack = nullptr;   // asset: body material while wrecked
-    Material* materialNormal = nullptr;  // asset: the normal body material
+    MaterialRef materialBlack;   // asset: body material while wrecked
+    MaterialRef materialNormal;  // asset: the normal body material
     Template Missile;                // asset: what a missile power creates
     Template Oil;                    // asset: what an oil power creates
     Transform* cameraPoint = nullptr;   // asset: where the race camera sits
@@ -74,13 +74,13 @@ public:
     GameObject* turbo1 = nullptr;     // asset: boost flame, shown while turbo1Count > 0
     GameObject* turbo2 = nullptr;     // asset: turbo flame, shown while turboPower > 0
     GameObject* stuned = nullptr;     // asset: stun effect, shown while oil is set
-    AudioClip* motorSound = nullptr;  // asset: engine loop
-    AudioClip* acelerateSound = nullptr;  // asset: boost
-    AudioClip* fire1Sound = nullptr;  // asset: short turbo (< 2 s)
-    AudioClip* fire2Sound = nullptr;  // asset: long turbo
-    AudioClip* fallSound = nullptr;   // asset: landing
-    AudioClip* crashSound = nullptr;  // asset
-    AudioClip* explosionSound = nullptr;  // asset
+    AudioClipRef motorSound;      // asset: engine loop
+    AudioClipRef acelerateSound;  // asset: boost
+    AudioClipRef fire1Sound;      // asset: short turbo (< 2 s)
+    AudioClipRef fire2Sound;      // asset: long turbo
+    AudioClipRef fallSound;       // asset: landing
+    AudioClipRef crashSound;      // asset
+    AudioClipRef explosionSound;  // asset
     AudioSource* audioSourceCar = nullptr;    // asset: one-shot sounds
     AudioSource* audioSourceMotor = nullptr;  // asset: engine loop (player's car only)
     float volumen = 0.0f;   // engine volume during the fade-in
@@ -171,11 +171,11 @@ private:
     Routine boost(float bonus, float time);
     Routine turboBoost(float bonus, float time);
     // Sound and look (car_variables_effects.cpp).
-    void playOnce(AudioClip* clip, float volume);  // on audioSourceCar
+    void playOnce(const AudioClipRef& clip, float volume);  // on audioSourceCar
     void setMotorLoop();                           // audioSourceMotor loops motorSound
     void restartMotor(float volume);               // from the beginning, at this volume
     void stopMotor();
-    void setBodyMaterial(Material* m);             // every body renderer
+    void setBodyMaterial(const MaterialRef& m);            // every body renderer
     // Moves the car to a respawn point and drops the speed it had.
     void teleport(Transform* to);
 
