@@ -1,0 +1,21 @@
+#include "engine/physics/physics.h"
+
+#include "engine/physics/physics_system.h"
+
+namespace dh {
+
+PhysicsSystem& Physics::install(World& world) { return PhysicsSystem::install(world); }
+
+bool Physics::raycast(World& world, const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
+                      std::uint32_t layerMask) {
+    PhysicsSystem* s = PhysicsSystem::of(world);
+    return s && s->raycast(origin, direction, length, hit, layerMask);
+}
+
+bool Physics::raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
+                      std::uint32_t layerMask) {
+    RaycastHit hit;
+    return raycast(world, origin, direction, length, hit, layerMask);
+}
+
+}  // namespace dh

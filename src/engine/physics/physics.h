@@ -1,0 +1,44 @@
+// The game-facing entry points of the physical world: install it, cast rays.
+//
+// Units and conventions (the car and track code rely on these):
+//   - lengths in world units (1 unit = 1 metre), time in seconds, mass in kilograms, forces in
+//     newtons, torques in newton metres;
+//   - axes X right, Y up, Z forward (the engine frame, engine/math.h); gravity -9.81 along Y;
+//   - angular velocities in radians per second about world axes; a positive Y component turns
+//     the heading up (toward +X from +Z);
+//   - the world steps once per clock physics step (0.02 s), after every fixedUpdate; contact and
+//     trigger calls of that step follow it, before any timer due at the same time;
+//   - a ray reports the nearest collider whose object's layer is in the mask, triggers included.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace dh {
+
+class World;
+class PhysicsSystem;
+
+class Physics {
+public:
+    // Every layer but 2 (the layer rays ignore by default).
+    static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
+    static constexpr std::uint32_t kAllLayers = ~0u;
+    static constexpr float kGravity = -9.81f;  // units / s^2 along Y
+
+    // Adds the physics system to the world (once) and returns it. Colliders and bodies install
+    // it themselves when they are first enabled.
+    static PhysicsSystem& install(World& world);
+
+    // Nearest collider along the ray (triggers included) whose object's layer is in the mask.
+    // `direction` need not be unit length. False, and `hit` untouched, when nothing is hit, the
+    // direction is zero, the length is <= 0 or no physics system is installed. Never allocates.
+    static bool raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
+                        RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers);
+    static bool raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
+                        std::uint32_t layerMask = kDefaultRaycastLayers);
+};
+
+}  // namespace dh

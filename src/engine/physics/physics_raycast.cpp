@@ -1,0 +1,31 @@
+#include <cmath>
+
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/nearest_ray.h"
+#include "engine/physics/physics_system.h"
+
+namespace dh {
+
+bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
+                            std::uint32_t layerMask) {
+    const float len2 = glm::dot(direction, direction);
+    if (!(len2 > 0.0f) || !(length > 0.0f) || !std::isfinite(len2) || !std::isfinite(length)) return false;
+    sync();
+    const Vec3 dir = direction / std::sqrt(len2);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * length);
+    NearestRay ray;
+    ray.layerMask = layerMask;
+    ray.direction = to - from;
+    bullet_->world.rayTest(from, to, ray);
+    if (!ray.collider) return false;
+    hit.collider = ray.collider;
+    hit.gameObject = &ray.collider->gameObject();
+    hit.rigidbody = ray.collider->attachedRigidbody();
+    hit.distance = ray.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = toVec3(ray.normal);
+    return true;
+}
+
+}  // namespace dh

@@ -1,0 +1,152 @@
+// The physical world of the current scene: one Bullet world, rebuilt at every scene load,
+// stepped once per clock physics step (0.02 s) with gravity -9.81 on Y.
+//
+// Order of one step (fixedStep, after every component's fixedUpdate):
+//   1. colliders, bodies and wheels enabled since the last step join, in (object id, component
+//      index) order, so the same scene always builds the same Bullet world;
+//   2. static colliders and kinematic bodies take their object's pose; dynamic bodies whose
+//      object was moved by the game are moved there; wheels take their torque and steer angle;
+//   3. Bullet steps once;
+//   4. dynamic bodies write their object's pose; wheels update their read-backs;
+//   5. contact calls are delivered: first the exits of colliders that left the world since the
+//      last step, then this step's begins and ends sorted by collider pair.
+// Contacts are tracked per collider pair. Calls go to the active, enabled components of both
+// colliders' objects and of the objects holding their rigid bodies (once per object).
+// Pairs are only tested when at least one side moves (a rigid body or a shape under one); the
+// shapes of one body never meet each other.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "engine/math.h"
+#include "engine/physics/raycast_hit.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace dh {
+
+class World;
+class GameObject;
+class Collider;
+class Rigidbody;
+class WheelCollider;
+struct BulletWorld;
+
+class PhysicsSystem : public EngineSystem {
+public:
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    // Adds the system to the world once; returns it.
+    static PhysicsSystem& install(World& world);
+    // The installed system, or nullptr.
+    static PhysicsSystem* of(World& world);
+
+    void fixedStep(double dt) override;
+    void sceneLoaded() override;
+
+    // Nearest hit along the ray among colliders whose object layer is in `layerMask`. Triggers
+    // count. Colliders enabled since the last step count; poses are those of the last step.
+    // No heap allocation once the scene's colliders have joined. A zero direction or a
+    // length <= 0 hits nothing.
+    bool raycast(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
+                 std::uint32_t layerMask);
+
+    std::uint64_t steps() const { return steps_; }
+    // Collider pairs touching after the last step.
+    std::size_t contactCount() const { return pairs_.size(); }
+    // For debug drawing and tools; the game goes through the components.
+    btDiscreteDynamicsWorld& bulletWorld();
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+
+    struct Pair {
+        Collider* a;  // a->order_ < b->order_
+        Collider* b;
+        Vec3 point;
+        Vec3 normal;  // from b toward a
+        std::uint32_t seq;  // discovery order, to pick one point per pair deterministically
+    };
+    enum class EventKind : std::uint8_t { Enter, Exit, Trigger };
+    struct Event {
+        Collider* a;  // nullptr once either side is destroyed: the call is dropped
+        Collider* b;
+        Rigidbody* aBody;  // a's rigid body when the contact was seen
+        Rigidbody* bBody;
+        EventKind kind;
+        Vec3 point;
+        Vec3 normal;            // from b toward a
+        Vec3 relativeVelocity;  // a minus b
+    };
+
+    // Registration, called by the components.
+    void colliderWanted(Collider& c, bool wanted);
+    void bodyWanted(Rigidbody& r, bool wanted);
+    void wheelWanted(WheelCollider& w, bool wanted);
+    void colliderGone(Collider& c);
+    void bodyGone(Rigidbody& r);
+    void wheelGone(WheelCollider& w);
+    void colliderChanged(Collider& c);
+    void bodyChanged(Rigidbody& r);
+
+    // What leaving the world does to a collider's contacts: end them with exit calls (it was
+    // disabled or deactivated), forget them (destroyed, or a new world), or keep them (it only
+    // rejoins with a new shape).
+    enum class OnLeave { Exit, Forget, Keep };
+
+    // Joining and leaving.
+    void sync();
+    void queue(Collider& c);
+    void queue(Rigidbody& r);
+    void queue(WheelCollider& w);
+    void markDirty(Rigidbody& r);
+    void placeStandalone(Collider& c);
+    void takeOut(Collider& c, OnLeave how);
+    void takeOutBody(Rigidbody& r, OnLeave how);
+    void detachWheel(WheelCollider& w);
+    void rebuildBody(Rigidbody& r);
+    void gather(GameObject& object, Rigidbody& r);
+    void buildVehicle(Rigidbody& r);
+    Rigidbody* bodyFor(GameObject& object) const;
+    void endPairs(Collider& c, OnLeave how);
+    void resetWorld();
+
+    // One step.
+    void pullPoses();
+    void driveWheels(double dt);
+    void pushPoses(double dt);
+    void collectContacts();
+    void deliverEvents();
+    void deliver(const Event& e);
+
+    template <class T>
+    static bool byOrder(const T* x, const T* y) {
+        return x->order_ < y->order_;
+    }
+
+    World& world_;
+    std::unique_ptr<BulletWorld> bullet_;
+    std::vector<Collider*> pendingColliders_;
+    std::vector<Rigidbody*> pendingBodies_;
+    std::vector<WheelCollider*> pendingWheels_;
+    std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<Rigidbody*> rebuilding_;
+    std::vector<Rigidbody*> live_;       // bodies in the world, by order
+    std::vector<Collider*> standalone_;  // static colliders in the world, by order
+    std::vector<Pair> pairs_;            // touching after the last step, sorted by (a, b)
+    std::vector<Pair> scratch_;          // this step's contacts while they are collected
+    std::vector<Event> events_;          // this step's calls
+    std::vector<Event> leftExits_;       // exits of colliders that left since the last step
+    std::vector<Event> delivering_;      // the exits being delivered now
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace dh
