@@ -15,6 +15,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/component.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/render_model/material.h"
 #include "engine/routine.h"
 #include "engine/world.h"
@@ -98,14 +99,14 @@ public:
     std::int32_t turbo1Count = 0;  // speed boosts running
     std::int32_t turboPower = 0;   // turbos running
     bool finish = false;      // finished; wrecking is ignored from then on
-    // `hit`, the scratch ray result, comes with the physics headers.
+    RaycastHit hit;           // scratch result of the floor probe
 
     // ---- Additions of this implementation ----
     // The temporary target is an enemy's hit box being aimed at, not a marker: the computer
     // driver does not test it for passing, and realTarget after the shot brings the route
     // waypoint back at once.
     bool aiming = false;
-    Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake
+    Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake (the drivers share it)
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
 
     // ---- Called by other components ----
@@ -140,7 +141,7 @@ public:
     // Computer cars: aim at an enemy hit box for 0.5..1.1 s, then fire.
     Routine changeTargetShoot(Transform* enemy);
 
-    // Collision reactions by the other object's tag; the engine's contact hooks forward here.
+    // Collision reactions by the other object's tag; the contact hooks forward here.
     void collisionBegin(GameObject& other);
     void collisionEnd(GameObject& other);
 
@@ -157,6 +158,8 @@ public:
     // Hooks.
     void awake() override;
     void fixedUpdate() override;
+    void onCollisionEnter(const Collision& c) override;
+    void onCollisionExit(const Collision& c) override;
 
     // Stuck check: poll interval and the first delay, seconds.
     static constexpr double kStuckPoll = 0.1;

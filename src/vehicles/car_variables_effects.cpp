@@ -2,10 +2,10 @@
 // decides what plays and which material the body wears.
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/transform.h"
 #include "vehicles/car_variables.h"
-#include "vehicles/driving.h"
 
 namespace dh {
 
@@ -39,7 +39,10 @@ void CarVariables::teleport(Transform* to) {
     transform().setPosition(to->position());
     transform().setRotation(to->rotation());
     // The fall or the crash that wrecked the car does not carry over to the respawn point.
-    driving::setBodyVelocity(rigidBody, Vec3(0.0f));
+    if (rigidBody) {
+        rigidBody->setVelocity(Vec3(0.0f));
+        rigidBody->setAngularVelocity(Vec3(0.0f));
+    }
 }
 
 }  // namespace dh

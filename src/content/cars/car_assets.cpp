@@ -7,6 +7,9 @@
 #include "content/cars/car_mesh.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/ui/text_label.h"
 #include "race/stats.h"
@@ -42,6 +45,12 @@ const CarKit& kit(int number) {
     }
     return *k;
 }
+
+// Suspension: per kilogram of body mass, so every weight rides the same; the sag is where four
+// springs hold the car at rest (g / (4 x stiffness)).
+constexpr float kSuspensionRest = 0.35f;
+constexpr float kSuspensionStiffness = 25.0f;
+constexpr float kRestSag = 9.81f / (4.0f * kSuspensionStiffness);
 
 const MaterialRef& burnt() {
     static const MaterialRef m = makeMaterial("burnt", Vec4(0.04f, 0.04f, 0.04f, 1.0f));
@@ -109,14 +118,47 @@ GameObject* buildRaceCar(World& w, int number, bool player, const CarAssetHooks&
     car->wheels = v.wheels;
     for (GameObject* wh : v.wheel) wh->addComponent<wheel>()->carVar = car;
 
-    // Hit box: a little larger than the body, so a missile meets it before the body.
+    // The body: one solid box on the root (the gates and the finish line look for the "Car"
+    // tag on the collider's own object), its centre of mass on the ground under the car, which
+    // keeps it on its wheels.
+    auto* body = root->addComponent<Rigidbody>();
+    body->setMass(drive.mass);
+    body->setAngularDrag(0.3f);
+    auto* hull = root->addComponent<BoxCollider>();
+    hull->setSize(L.bodySize);
+    hull->setCenter(L.bodyCenter);
+    hull->setFriction(0.3f);
+    car->rigidBody = body;
+    ai->rigidBody = body;
+    pc->rigidBody = body;
+    WheelCollider* axle[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* wc = root->addComponent<WheelCollider>();
+        wc->radius = L.wheelRadius;
+        wc->suspensionRestLength = kSuspensionRest;
+        wc->suspensionStiffness = kSuspensionStiffness;
+        // Mounted so that the wheel centre sits at its visual's height with the car at rest.
+        wc->center = L.wheels[i] + Vec3(0.0f, kSuspensionRest - kRestSag, 0.0f);
+        axle[i] = wc;
+    }
+    ai->frontLeftWheel = pc->frontLeftWheel = axle[0];
+    ai->frontRightWheel = pc->frontRightWheel = axle[1];
+
+    // Hit box: a little larger than the body, so a missile meets it before the body. The front
+    // ray origin sits inside it (and inside the body): rays from inside a shape do not see it,
+    // so the car's own rays never report the car.
     GameObject* hit = child(w, root, "hitbox", L.bodyCenter);
     hit->setTag("shot");
     hit->addComponent<objetive>()->carVar = car;
+    auto* hitBox = hit->addComponent<BoxCollider>();
+    hitBox->setSize(L.bodySize + Vec3(0.3f));
+    hitBox->setTrigger(true);
 
     const float hl = L.length / 2.0f;
-    car->rayOrigin1 = &child(w, root, "rayOrigin1", Vec3(0.0f, L.bodyCenter.y, hl - 0.3f))->transform();
-    car->rayOrigin2 = &child(w, root, "rayOrigin2", Vec3(0.0f, 0.3f, 0.0f))->transform();
+    // The front ray origin ahead of the centre, but far enough back that the 4 m oil ray still
+    // reaches past the rear bumper.
+    car->rayOrigin1 = &child(w, root, "rayOrigin1", Vec3(0.0f, L.bodyCenter.y, 0.25f * hl))->transform();
+    car->rayOrigin2 = &child(w, root, "rayOrigin2", Vec3(0.0f, 0.2f, 0.0f))->transform();
     car->cameraPoint = &child(w, root, "cameraPoint", Vec3(0.0f, L.roof + 2.2f, -hl - 5.5f))->transform();
     car->cameraTarget = &child(w, root, "cameraTarget", Vec3(0.0f, L.bodyTop, hl + 2.0f))->transform();
     GameObject* missile = child(w, root, "missileSpawner", Vec3(0.0f, L.bodyTop + 0.2f, hl + 1.2f));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "race/stats.h"
 #include "vehicles/car_ai.h"
@@ -55,12 +56,16 @@ TEST(CarAssets, EveryRaceCarCarriesWhatTheRaceReads) {
             EXPECT_EQ(hit->tag(), "shot");
             EXPECT_EQ(hit->getComponent<objetive>()->carVar, state);
             EXPECT_NEAR(glm::distance(state->missileSpawner->right(), car->transform().forward()), 0.0f, 1e-5f);
-            // The camera sits behind and above, the front ray origin ahead of the centre, the floor
-            // probe within its 0.4 m of the ground.
+            // The camera sits behind and above; the front ray origin ahead of the centre and inside
+            // the hit box, so the car's own rays never see it; the floor probe within its 0.4 m of
+            // the ground.
             const Vec3 cam = car->transform().inverseTransformPoint(state->cameraPoint->position());
             EXPECT_LT(cam.z, 0.0f);
             EXPECT_GT(cam.y, 1.0f);
-            EXPECT_GT(car->transform().inverseTransformPoint(state->rayOrigin1->position()).z, 1.0f);
+            const Vec3 ray = hit->transform().inverseTransformPoint(state->rayOrigin1->position());
+            const Vec3 half = hit->getComponent<BoxCollider>()->size() / 2.0f;
+            EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(ray), half)));
+            EXPECT_GT(car->transform().inverseTransformPoint(state->rayOrigin1->position()).z, 0.0f);
             EXPECT_LT(car->transform().inverseTransformPoint(state->rayOrigin2->position()).y, CarVariables::kFloorRay);
             world.destroy(car);
             world.runFor(0.0);
