@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/game_object.h"
+#include "engine/physics/physics.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "race/admin_race.h"
@@ -175,11 +176,9 @@ void CarAI::stopCheking() {
     invoke("findTarget", 0.1);
 }
 
-GameObject* CarAI::castRay(const Vec3& origin, const Vec3& direction, float length) const {
-    (void)origin;
-    (void)direction;
-    (void)length;
-    return nullptr;
+GameObject* CarAI::castRay(const Vec3& origin, const Vec3& direction, float length) {
+    const std::uint32_t mask = adminRace::admin ? adminRace::admin->raysMask : Physics::kDefaultRaycastLayers;
+    return Physics::raycast(world(), origin, direction, length, hit, mask) ? hit.gameObject : nullptr;
 }
 
 }  // namespace dh

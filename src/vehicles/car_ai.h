@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/routine.h"
 
 namespace dh {
@@ -35,7 +36,7 @@ public:
                                  -10.0f, 12.5f, -12.5f, 15.0f, -15.0f, 17.5f, -17.5f};
     float angleXAux = 0.0f;           // pitch and roll kept across the direct heading turn
     float angleZAux = 0.0f;
-    // `hit`, the scratch ray result, comes with the physics headers.
+    RaycastHit hit;                   // scratch result of the rays
     Candidates* cadidate = nullptr;   // the marker last met by the search (the claimed one after a claim)
     bool inXaxis = false;             // the claimed target is approached mainly along world x
     bool pos = false;                 // it lay on the positive side of that axis when claimed
@@ -60,7 +61,7 @@ public:
 
 private:
     // The object the ray hits first, or nullptr.
-    GameObject* castRay(const Vec3& origin, const Vec3& direction, float length) const;
+    GameObject* castRay(const Vec3& origin, const Vec3& direction, float length);
     void applyCorridor();
 };
 

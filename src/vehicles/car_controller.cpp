@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/transform.h"
 #include "race/admin_race.h"
 #include "vehicles/car_variables.h"
@@ -82,6 +83,11 @@ void CarController::HandleSteering() {
 void CarController::makeWheelsSound() {
     if (sound || carVar->crashO || !carVar->onFloor) return;
     sound = true;
+    if (!audioSourceWheels) return;
+    audioSourceWheels->clip = wheelsSound;
+    audioSourceWheels->loop = true;
+    audioSourceWheels->setVolume(0.5f);
+    audioSourceWheels->play();
 }
 
 Routine CarController::timeWheelsSound() {
@@ -90,6 +96,11 @@ Routine CarController::timeWheelsSound() {
     curving = 2;
 }
 
-void CarController::muteWheelsSound() { sound = false; }
+void CarController::muteWheelsSound() {
+    sound = false;
+    if (!audioSourceWheels) return;
+    audioSourceWheels->loop = false;
+    audioSourceWheels->stop();
+}
 
 }  // namespace dh

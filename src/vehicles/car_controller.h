@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/component.h"
 #include "engine/routine.h"
 
 namespace dh {
 
-class AudioClip;
 class AudioSource;
 class Rigidbody;
 class WheelCollider;
@@ -21,7 +21,7 @@ public:
     // ---- Fields, in declaration order ----
     float horizontalInput = 0.0f;     // -1 full left .. 1 full right
     float currentSteerAngle = 0.0f;   // degrees, last given to the front wheels
-    AudioClip* wheelsSound = nullptr;          // asset: tyre squeal loop
+    AudioClipRef wheelsSound;                  // asset: tyre squeal loop
     AudioSource* audioSourceWheels = nullptr;  // asset
     float maxAngular = 0.0f;          // asset: |angular velocity about world z| (rad/s) above which tyres squeal
     float motorForce = 0.0f;          // asset: motor torque per front wheel

@@ -3,18 +3,29 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/transform.h"
 #include "vehicles/candidates.h"
 
 namespace dh {
 
 void CarVariables::awake() {
+    if (!rigidBody) rigidBody = gameObject().getComponent<Rigidbody>();
     bindCall("die", [this] { die(); });
     bindCall("playSound", [this] { playSound(); });
     bindCall("crashCooldown", [this] { crashCooldown(); });
 }
 
 void CarVariables::fixedUpdate() { floorProbe(); }
+
+void CarVariables::onCollisionEnter(const Collision& c) {
+    if (c.gameObject) collisionBegin(*c.gameObject);
+}
+
+void CarVariables::onCollisionExit(const Collision& c) {
+    if (c.gameObject) collisionEnd(*c.gameObject);
+}
 
 void CarVariables::StartCar() {
     const Vec3 p = transform().position();

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/component.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render_model/material.h"
 #include "engine/routine.h"
 #include "engine/world.h"
 #include "vehicles/car_loot.h"
@@ -23,9 +26,7 @@ namespace dh {
 class Transform;
 class GameObject;
 class TextLabel;
-class AudioClip;
 class AudioSource;
-class Material;
 class MeshRenderer;
 class Rigidbody;
 class checkPoint;
@@ -59,8 +60,8 @@ public:
     bool tempTarget = false;         // following a pickup, zombie or an aimed-at enemy
     bool oil = false;                // stunned by an oil slick: no steering
     float rayLength = 10.0f;         // AI: length of the target-search rays (each gate overwrites it)
-    Material* materialBlack = nullptr;   // asset: body material while wrecked
-    Material* materialNormal = nullptr;  // asset: the normal body material
+    MaterialRef materialBlack;   // asset: body material while wrecked
+    MaterialRef materialNormal;  // asset: the normal body material
     Template Missile;                // asset: what a missile power creates
     Template Oil;                    // asset: what an oil power creates
     Transform* cameraPoint = nullptr;   // asset: where the race camera sits
@@ -74,13 +75,13 @@ public:
     GameObject* turbo1 = nullptr;     // asset: boost flame, shown while turbo1Count > 0
     GameObject* turbo2 = nullptr;     // asset: turbo flame, shown while turboPower > 0
     GameObject* stuned = nullptr;     // asset: stun effect, shown while oil is set
-    AudioClip* motorSound = nullptr;  // asset: engine loop
-    AudioClip* acelerateSound = nullptr;  // asset: boost
-    AudioClip* fire1Sound = nullptr;  // asset: short turbo (< 2 s)
-    AudioClip* fire2Sound = nullptr;  // asset: long turbo
-    AudioClip* fallSound = nullptr;   // asset: landing
-    AudioClip* crashSound = nullptr;  // asset
-    AudioClip* explosionSound = nullptr;  // asset
+    AudioClipRef motorSound;      // asset: engine loop
+    AudioClipRef acelerateSound;  // asset: boost
+    AudioClipRef fire1Sound;      // asset: short turbo (< 2 s)
+    AudioClipRef fire2Sound;      // asset: long turbo
+    AudioClipRef fallSound;       // asset: landing
+    AudioClipRef crashSound;      // asset
+    AudioClipRef explosionSound;  // asset
     AudioSource* audioSourceCar = nullptr;    // asset: one-shot sounds
     AudioSource* audioSourceMotor = nullptr;  // asset: engine loop (player's car only)
     float volumen = 0.0f;   // engine volume during the fade-in
@@ -98,14 +99,14 @@ public:
     std::int32_t turbo1Count = 0;  // speed boosts running
     std::int32_t turboPower = 0;   // turbos running
     bool finish = false;      // finished; wrecking is ignored from then on
-    // `hit`, the scratch ray result, comes with the physics headers.
+    RaycastHit hit;           // scratch result of the floor probe
 
     // ---- Additions of this implementation ----
     // The temporary target is an enemy's hit box being aimed at, not a marker: the computer
     // driver does not test it for passing, and realTarget after the shot brings the route
     // waypoint back at once.
     bool aiming = false;
-    Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake
+    Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake (the drivers share it)
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
 
     // ---- Called by other components ----
@@ -140,7 +141,7 @@ public:
     // Computer cars: aim at an enemy hit box for 0.5..1.1 s, then fire.
     Routine changeTargetShoot(Transform* enemy);
 
-    // Collision reactions by the other object's tag; the engine's contact hooks forward here.
+    // Collision reactions by the other object's tag; the contact hooks forward here.
     void collisionBegin(GameObject& other);
     void collisionEnd(GameObject& other);
 
@@ -157,6 +158,8 @@ public:
     // Hooks.
     void awake() override;
     void fixedUpdate() override;
+    void onCollisionEnter(const Collision& c) override;
+    void onCollisionExit(const Collision& c) override;
 
     // Stuck check: poll interval and the first delay, seconds.
     static constexpr double kStuckPoll = 0.1;
@@ -171,11 +174,11 @@ private:
     Routine boost(float bonus, float time);
     Routine turboBoost(float bonus, float time);
     // Sound and look (car_variables_effects.cpp).
-    void playOnce(AudioClip* clip, float volume);  // on audioSourceCar
+    void playOnce(const AudioClipRef& clip, float volume);  // on audioSourceCar
     void setMotorLoop();                           // audioSourceMotor loops motorSound
     void restartMotor(float volume);               // from the beginning, at this volume
     void stopMotor();
-    void setBodyMaterial(Material* m);             // every body renderer
+    void setBodyMaterial(const MaterialRef& m);            // every body renderer
     // Moves the car to a respawn point and drops the speed it had.
     void teleport(Transform* to);
 

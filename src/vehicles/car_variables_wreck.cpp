@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/physics/physics.h"
 #include "engine/transform.h"
 #include "race/admin_race.h"
 #include "vehicles/car_variables.h"
@@ -15,6 +16,9 @@ namespace dh {
 
 void CarVariables::floorProbe() {
     if (justJump) return;  // 1 s after a landing, and while wrecked
+    if (!rayOrigin2) return;
+    const bool found = Physics::raycast(world(), rayOrigin2->position(), -kUp, kFloorRay, hit);
+    floorResult(found ? hit.gameObject : nullptr);
 }
 
 void CarVariables::floorResult(GameObject* ground) {

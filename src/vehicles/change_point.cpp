@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/world.h"
 #include "vehicles/car_variables.h"
 #include "vehicles/check_point.h"
@@ -20,6 +21,8 @@ void giveCorridor(const changePoint& gate, CarVariables& car) {
 }  // namespace
 
 void changePoint::start() { checkPt = gameObject().getComponent<checkPoint>(); }
+
+void changePoint::onTriggerEnter(Collider& other) { enter(other.gameObject()); }
 
 Transform* changePoint::getPoint() {
     if (points.empty()) return nullptr;

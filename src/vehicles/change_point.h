@@ -42,6 +42,7 @@ public:
     void enter(GameObject& other);
 
     void start() override;
+    void onTriggerEnter(Collider& other) override;
 
     // Steering factor a curve gate gives a car in lane n with steering strength av.
     // `coin` picks between the two formulas where the rule draws (6 < av <= 7).

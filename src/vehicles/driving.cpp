@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+
 namespace dh::driving {
 
 float corridorHeading(float heading, float angleMin, float angleMax) {
@@ -27,31 +30,22 @@ float aiAirPitch(float pitch) { return pitch > 10.0f && pitch < 320.0f ? 10.0f :
 
 float playerAirPitch(float pitch) { return pitch > 10.0f ? 10.0f : pitch; }
 
-Vec3 bodyVelocity(const Rigidbody* body) {
-    (void)body;
-    return Vec3(0.0f);
-}
+Vec3 bodyVelocity(const Rigidbody* body) { return body ? body->velocity() : Vec3(0.0f); }
 
 void setBodyVelocity(Rigidbody* body, const Vec3& velocity) {
-    (void)body;
-    (void)velocity;
+    if (body) body->setVelocity(velocity);
 }
 
-Vec3 bodyAngularVelocity(const Rigidbody* body) {
-    (void)body;
-    return Vec3(0.0f);
-}
+Vec3 bodyAngularVelocity(const Rigidbody* body) { return body ? body->angularVelocity() : Vec3(0.0f); }
 
 void setMotorTorque(WheelCollider* left, WheelCollider* right, float torque) {
-    (void)left;
-    (void)right;
-    (void)torque;
+    for (WheelCollider* w : {left, right})
+        if (w) w->motorTorque = torque;
 }
 
 void setSteerAngle(WheelCollider* left, WheelCollider* right, float degrees) {
-    (void)left;
-    (void)right;
-    (void)degrees;
+    for (WheelCollider* w : {left, right})
+        if (w) w->steerAngle = degrees;
 }
 
 }  // namespace dh::driving

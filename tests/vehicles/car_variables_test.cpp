@@ -178,6 +178,8 @@ TEST_F(CarState, ContactWithAnotherCarChangesTheCapOnceUntilEitherContactEnds) {
     }
 }
 
+using Sounds = std::vector<std::pair<std::string, float>>;
+
 TEST_F(CarState, ContactsByTagAndTheCrashCooldown) {
     CarVariables* car = track.addCar(start, 0, 0);
     car->StartCar();
@@ -194,12 +196,15 @@ TEST_F(CarState, ContactsByTagAndTheCrashCooldown) {
     car->collisionBegin(*wall);
     EXPECT_TRUE(car->crashO);
     track.world.runFor(0.99);
+    car->collisionBegin(*wall);  // less than 1 s later: silent
     EXPECT_TRUE(car->crashO);
+    EXPECT_EQ(track.takeSounds(), (Sounds{{"crash", 0.7f}}));
     track.world.runFor(0.02);
     EXPECT_FALSE(car->crashO);
     EXPECT_FALSE(car->respawning);
     car->collisionBegin(*below);
     EXPECT_TRUE(car->respawning);
+    EXPECT_EQ(track.takeSounds(), (Sounds{{"explosion", 0.8f}}));
 }
 
 TEST_F(CarState, FloorProbeLandingAndTheGroundBelowTheTrack) {
@@ -241,12 +246,17 @@ TEST_F(CarState, BoostsStackAndTheFlameStaysUntilTheLastEnds) {
     EXPECT_FLOAT_EQ(car->maxVelocity, 9.0f);
     EXPECT_FALSE(car->turbo1->activeSelf());
 
+    track.takeSounds();
     car->changeVelocityTurbo(2.0f, 1.5f);
+    car->changeVelocityTurbo(0.0f, 2.0f);
+    EXPECT_EQ(track.takeSounds(), (Sounds{{"turbo short", 2.0f}, {"turbo long", 2.0f}}));
     EXPECT_TRUE(car->turbo2->activeSelf());
     EXPECT_FLOAT_EQ(car->maxVelocity, 11.0f);
     track.world.runFor(1.51);
-    EXPECT_FALSE(car->turbo2->activeSelf());
+    EXPECT_TRUE(car->turbo2->activeSelf());
     EXPECT_FLOAT_EQ(car->maxVelocity, 9.0f);
+    track.world.runFor(0.5);
+    EXPECT_FALSE(car->turbo2->activeSelf());
 }
 
 TEST_F(CarState, NewWaypointAfterTheGateDelayOrKeptAsideDuringADetour) {
@@ -328,9 +338,17 @@ TEST_F(CarState, EngineFadeInRestartsTwentyTimes) {
     track.world.runFor(3.7);
     EXPECT_TRUE(car->isInvoking("playSound"));
     EXPECT_NEAR(car->volumen, 0.095f, 1e-6f);
+    move(car, Vec3(1.0f, 0.0f, 0.0f));  // not stuck at the first check
     track.world.runFor(0.4);
     EXPECT_FALSE(car->isInvoking("playSound"));
     EXPECT_NEAR(car->volumen, 0.1f, 1e-6f);
+    const Sounds restarts = track.takeSounds();
+    ASSERT_EQ(restarts.size(), 20u);
+    for (std::size_t k = 0; k < restarts.size(); ++k) {
+        EXPECT_EQ(restarts[k].first, "motor");
+        EXPECT_NEAR(restarts[k].second, 0.005f * static_cast<float>(k), 1e-6f);
+    }
+    EXPECT_TRUE(car->audioSourceMotor->isPlaying());  // looping at 0.095
 }
 
 }  // namespace

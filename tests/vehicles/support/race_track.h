@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_backend.h"
 #include "engine/world.h"
 #include "vehicles/car_variables.h"
 #include "vehicles/change_point.h"
@@ -21,8 +24,17 @@ struct Section {
     checkPoint* spawns = nullptr;
 };
 
+inline AudioClipRef testClip(const std::string& name) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples.assign(4410, 0.1f);  // 0.1 s
+    return c;
+}
+
 struct RaceTrack {
+    RecordingAudioBackend sound;  // outlives the world's audio system
     World world{7};
+    AudioSystem* audio = world.addSystem<AudioSystem>(&sound);
 
     // A section gate at z with `lanes` lane waypoints and three respawn points (x = -2, 0, 2).
     Section addSection(float z, int lanes = 3) {
@@ -64,8 +76,25 @@ struct RaceTrack {
         car->turbo2 = world.createObject("turbo2", body);
         car->stuned = world.createObject("stuned", body);
         car->stuned->setActive(false);
+        car->audioSourceCar = body->addComponent<AudioSource>();
+        car->audioSourceMotor = body->addComponent<AudioSource>();
+        car->motorSound = testClip("motor");
+        car->acelerateSound = testClip("boost");
+        car->fire1Sound = testClip("turbo short");
+        car->fire2Sound = testClip("turbo long");
+        car->fallSound = testClip("landing");
+        car->crashSound = testClip("crash");
+        car->explosionSound = testClip("explosion");
         cars.push_back(car);
         return car;
+    }
+
+    // Clip names of the sounds started since the last call, with their volumes.
+    std::vector<std::pair<std::string, float>> takeSounds() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const auto& e : sound.plays()) out.emplace_back(e.clip, e.volume);
+        sound.clear();
+        return out;
     }
 
     // Lets awake/start run.
