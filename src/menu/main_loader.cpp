@@ -32,6 +32,7 @@ AssetLoader* MainLoader::loaderSystem() const {
 void MainLoader::loadCharacters() {
     AssetLoader* system = loaderSystem();
     if (!system) return;
+    n = 0;
     std::weak_ptr<bool> alive = alive_;
     auto request = [this, system, alive](const AssetRef& ref, SpriteRef& slot) {
         system->loadSprite(ref, [this, alive, &slot](SpriteRef sprite) {
@@ -70,19 +71,28 @@ void MainLoader::createCar(int i) {
         log::warn("menu loader: no car " + std::to_string(i));
         return;
     }
+    const auto slot = static_cast<std::size_t>(i);
+    if (placing_[slot] || MainMenu::carsModels[slot]) return;
     AssetLoader* system = loaderSystem();
     if (!system) return;
+    placing_[slot] = true;
     std::weak_ptr<bool> alive = alive_;
-    system->loadModel(carsM[static_cast<std::size_t>(i)], [this, system, alive, i](const Template*) {
+    system->loadModel(carsM[slot], [this, system, alive, i](const Template* model) {
         const auto live = alive.lock();
         if (!live || !*live) return;
+        if (!model) {
+            placing_[static_cast<std::size_t>(i)] = false;
+            log::warn("menu loader: car model " + std::to_string(i) + " did not load");
+            return;
+        }
         MainMenu* menu = MainMenu::mainMenu;
         const Transform* place = menu ? menu->carPlace : nullptr;
         const Vec3 position = place ? place->position() : Vec3(0.0f);
         const Quat rotation = place ? place->rotation() : Quat(1, 0, 0, 0);
         system->instantiateAsync(carsM[static_cast<std::size_t>(i)], position, rotation,
-                                 [alive, i](GameObject* car) {
+                                 [this, alive, i](GameObject* car) {
                                      const auto stillLive = alive.lock();
+                                     if (stillLive && *stillLive) placing_[static_cast<std::size_t>(i)] = false;
                                      if (!car) return;
                                      if (!stillLive || !*stillLive) {
                                          // The menu scene is gone: the model has no place any more.

@@ -30,13 +30,17 @@ public:
     void awake() override;
     void onDestroy() override;
 
+    // Each round counts its own portraits: a repeated menu start in the same visit (the retry
+    // of a season end) shows the menu again after its 112th.
     void loadCharacters();
     void loadCars(const std::vector<int>& cars);  // the profile's car levels
+    // Nothing when the car's model is already in the scene or on its way.
     void createCar(int i);
     void ready();
 
 private:
     AssetLoader* loaderSystem() const;
+    std::array<bool, MainMenu::kCars> placing_{};  // a model requested and not yet placed
     // Completions check this: they may arrive after the menu scene is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -102,15 +102,16 @@ void Data::readPlayer() {
 
 bool Data::storePlayer(const std::string& answer) {
     AnswerFields f(answer, '/');
-    if (!f.text(newPlayer) || !f.real(average1)) return false;
-    if (average1 < static_cast<float>(season)) average1 = static_cast<float>(season);
-    if (!f.real(average2) || !f.integer(bags) || !f.intList(board) || !f.intList(bodies) || !f.integer(body) ||
+    if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.integer(bags) || !f.intList(board) || !f.intList(bodies) || !f.integer(body) ||
         !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) || !f.intList(carsFragments) ||
         !f.text(gender) || !f.integer(head) || !f.intList(heads) || !f.integer(money) || !f.text(name) ||
         !f.integer(rate) || !f.text(rivalsStr))
         return false;
     rivals = splitText(rivalsStr, ',');
     if (!f.integer(seasonPlayer)) return false;
+    // A current standing reads at least 0 points. An older one keeps its stamp until the season
+    // end: that end ranks the group by it and carries it on as the previous season's total.
+    if (seasonPlayer >= season && average1 < static_cast<float>(season)) average1 = static_cast<float>(season);
     readyInit = 2;
     startRivalsRequest();
     return true;

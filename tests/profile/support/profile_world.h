@@ -96,13 +96,14 @@ struct ProfileWorld {
     ScriptedAssetLoader* assets = nullptr;
     bool withLoader = true;  // a MainLoader in the menu scene
 
-    ProfileWorld() {
+    // `client`: a real HTTP client in place of the scripted one, at `baseUrl`.
+    explicit ProfileWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase) {
         Data::resetClassFields();
         MainMenu::resetClassFields();
         Config config;
-        config.ServiceBaseUrl = kBase;
+        config.ServiceBaseUrl = baseUrl;
         config.StorePageUrl = kStore;
-        world.addSystem<HttpPollSystem>(http);
+        world.addSystem<HttpPollSystem>(client ? *client : static_cast<HttpClient&>(http));
         world.addSystem<GameServices>(settings, device, config);
         assets = world.addSystem<ScriptedAssetLoader>(world);
         world.scenes().registerScene("Menu", [this](World& w) { buildMenu(w); });
@@ -169,6 +170,7 @@ struct ProfileWorld {
     // Delivers every portrait and car model the loader asked for.
     void finishLoads() {
         assets->completeAll();
+        assets->completeAll();  // instances asked for by the model completions
         world.runFrames(1);
     }
 
