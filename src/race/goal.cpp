@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/physics/collider.h"
 #include "race/admin_race.h"
 #include "vehicles/car_ai.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/car_variables.h"
 
 namespace dh {
+
+void Goal::onTriggerEnter(Collider& other) { enter(other.gameObject()); }
 
 void Goal::enter(GameObject& other) {
     if (!other.compareTag("Car")) return;

@@ -12,6 +12,7 @@ class Goal : public Component {
 public:
     CarVariables* carvariables = nullptr;  // the car state that last entered
 
+    void onTriggerEnter(Collider& other) override;
     // The finish rule for one object entering the line; the trigger hook calls it.
     void enter(GameObject& other);
 };

@@ -123,21 +123,27 @@ TrackPoint pointAt(const TrackLayout& t, float s, float lateral, bool withRamp, 
 class MeshWriter {
 public:
     explicit MeshWriter(SurfaceMesh& m) : m_(m) {}
-    // Quad a-b-c-d in order around its edge, facing `normal`.
-    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec3 normal) {
-        tri(a, b, c, normal);
-        tri(a, c, d, normal);
+    // Quad a-b-c-d in order around its edge, facing `normal`; uv of a and of c (b takes (c.u, a.v)).
+    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec3 normal, Vec2 uvA = Vec2(0.0f),
+              Vec2 uvC = Vec2(1.0f)) {
+        const Vec2 uvB{uvC.x, uvA.y}, uvD{uvA.x, uvC.y};
+        tri(a, b, c, normal, uvA, uvB, uvC);
+        tri(a, c, d, normal, uvA, uvC, uvD);
     }
-    void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 normal) {
+    void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Vec2 ua = Vec2(0.0f), Vec2 ub = Vec2(1.0f, 0.0f),
+             Vec2 uc = Vec2(1.0f)) {
         const Vec3 n = glm::cross(b - a, c - a);
         if (glm::dot(n, n) < 1e-12f) return;  // degenerate
-        if (glm::dot(n, normal) < 0.0f) std::swap(b, c);
+        if (glm::dot(n, normal) < 0.0f) std::swap(b, c), std::swap(ub, uc);
         const float len = glm::length(normal);
         normal = len > 0.0f ? normal / len : glm::normalize(n);
         const auto base = static_cast<std::uint32_t>(m_.vertices.size());
-        for (const Vec3& v : {a, b, c}) {
-            m_.vertices.push_back(v);
+        const Vec3 p[3] = {a, b, c};
+        const Vec2 t[3] = {ua, ub, uc};
+        for (int i = 0; i < 3; ++i) {
+            m_.vertices.push_back(p[i]);
             m_.normals.push_back(normal);
+            m_.uvs.push_back(t[i]);
         }
         m_.indices.insert(m_.indices.end(), {base, base + 1, base + 2});
     }
@@ -415,7 +421,9 @@ struct Builder {
             const float s0 = st[i], s1 = st[i + 1];
             const TrackPoint l0 = pointAt(t, s0, -half, false), r0 = pointAt(t, s0, half, false);
             const TrackPoint l1 = pointAt(t, s1, -half, false), r1 = pointAt(t, s1, half, false);
-            road.quad(l0.position, l1.position, r1.position, r0.position, kUp);
+            const float v0 = s0 / t.roadWidth, v1 = s1 / t.roadWidth;
+            // l0 -> l1 -> r1 -> r0: u 0 on the left edge, 1 on the right; v along.
+            road.quad(l0.position, r0.position, r1.position, l1.position, kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
             for (float side : {-1.0f, 1.0f}) {
                 const Vec3 in0 = pointAt(t, s0, side * half, false).position;
                 const Vec3 in1 = pointAt(t, s1, side * half, false).position;
@@ -423,9 +431,9 @@ struct Builder {
                 const Vec3 out1 = pointAt(t, s1, side * outer, false).position;
                 const Vec3 u0{0.0f, wallTop(s0), 0.0f}, u1{0.0f, wallTop(s1), 0.0f};
                 const Vec3 toward = -side * rightOf(centreAt(t, 0.5f * (s0 + s1)).h);
-                walls.quad(in0, in1, in1 + u1, in0 + u0, toward);
-                walls.quad(in0 + u0, in1 + u1, out1 + u1, out0 + u0, kUp);
-                walls.quad(out0, out1, out1 + u1, out0 + u0, -toward);
+                walls.quad(in0, in0 + u0, in1 + u1, in1, toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
+                walls.quad(in0 + u0, out0 + u0, out1 + u1, in1 + u1, kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
+                walls.quad(out0, out0 + u0, out1 + u1, out1, -toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
             }
         }
         if (!t.loop) {

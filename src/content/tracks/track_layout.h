@@ -73,11 +73,14 @@ struct RampLayout {
 
 // Triangles of one surface. For every triangle (a, b, c), cross(b - a, c - a) points to the side
 // it faces (the same side as its vertex normals), computed on plain world coordinates.
+// Texture coordinates: on the road u runs 0..1 across (left to right) and v along, one unit per
+// road width; walls and ramps repeat along the same way.
 struct SurfaceMesh {
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
-    void clear() { vertices.clear(), normals.clear(), indices.clear(); }
+    void clear() { vertices.clear(), normals.clear(), uvs.clear(), indices.clear(); }
 };
 
 struct TrackLayout {
