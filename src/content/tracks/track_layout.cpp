@@ -414,6 +414,9 @@ struct Builder {
 
     void meshes() {
         const std::vector<float> st = ribbonStations();
+        float lowest = centreAt(t, st.front()).p.y;
+        for (float s : st) lowest = std::min(lowest, centreAt(t, s).p.y);
+        t.bottomY = lowest - file.bottomDepth;
         const float half = 0.5f * t.roadWidth;
         const float outer = half + t.wallThickness;
         MeshWriter road(t.road), walls(t.walls), ramp(t.rampMesh);
@@ -433,7 +436,9 @@ struct Builder {
                 const Vec3 toward = -side * rightOf(centreAt(t, 0.5f * (s0 + s1)).h);
                 walls.quad(in0, in0 + u0, in1 + u1, in1, toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
                 walls.quad(in0 + u0, out0 + u0, out1 + u1, in1 + u1, kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
-                walls.quad(out0, out0 + u0, out1 + u1, out1, -toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
+                // The outer face reaches down to the ground, so the road stands on an embankment.
+                const Vec3 b0{out0.x, t.bottomY, out0.z}, b1{out1.x, t.bottomY, out1.z};
+                walls.quad(b0, out0 + u0, out1 + u1, b1, -toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
             }
         }
         if (!t.loop) {
@@ -463,9 +468,6 @@ struct Builder {
                 t.boundsMax = first ? v : glm::max(t.boundsMax, v);
                 first = false;
             }
-        float lowest = t.boundsMin.y;
-        for (const Vec3& v : t.road.vertices) lowest = std::min(lowest, v.y);
-        t.bottomY = lowest - file.bottomDepth;
     }
 };
 

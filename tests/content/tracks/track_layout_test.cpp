@@ -220,7 +220,9 @@ TEST(TrackLayout, SurfacesFaceTheirNormalsAndALoopRibbonCloses) {
     bool closes = false;
     for (const Vec3& v : t.road.vertices) closes = closes || (glm::distance(v, first) < 1e-3f && &v != &t.road.vertices.front());
     EXPECT_TRUE(closes);
-    EXPECT_LT(t.bottomY, t.boundsMin.y);
+    float lowestRoad = 1e9f;
+    for (const Vec3& v : t.road.vertices) lowestRoad = std::min(lowestRoad, v.y);
+    EXPECT_FLOAT_EQ(t.bottomY, lowestRoad - ring().bottomDepth);
 }
 
 struct Broken {
