@@ -18,6 +18,7 @@ namespace dh {
 
 adminRace* adminRace::admin = nullptr;
 bool adminRace::sound = true;
+bool adminRace::autopilot = false;
 const int adminRace::walk = Animator::stringToHash("walk");
 const int adminRace::dance2 = Animator::stringToHash("dance2");
 

@@ -53,6 +53,11 @@ public:
     // Class-wide.
     static adminRace* admin;  // the live controller of the race scene, or nullptr
     static bool sound;        // sound is on in this race ("sound" setting is 1)
+    // Development runs (--autopilot): the computer driver drives the player's car, and when it
+    // crosses the line the race waits for the rest of the field (at most kFieldWait) before the
+    // finish sequence, so every car gets a real finishing time.
+    static bool autopilot;
+    static constexpr double kFieldWait = 120.0;
     // Hashed animation parameter names: "walk" (zombies) and "dance2" (podium dance).
     static const int walk;
     static const int dance2;
@@ -156,6 +161,7 @@ public:
     // ---- Scoring, positions and finish ----
     void updateScore(int addScore);
     void win();              // the player's car has just crossed the line (called by Goal)
+    void playerFinished();   // Goal: win() at once, or with the autopilot once the field is in
     Routine winE();          // finish sequence
     void ActivePanelWin();
     void buttonNext1();
@@ -219,6 +225,7 @@ private:
     void playClick();
     void startCar(CarVariables* car);
     Routine countScore();
+    Routine awaitField();
     Routine requestTime();
     Routine requestReward();
     std::shared_ptr<Attempt> attempt_;  // current save attempt

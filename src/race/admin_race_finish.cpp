@@ -33,8 +33,23 @@ std::size_t leaderOf(const std::vector<CarVariables*>& running) {
 
 }  // namespace
 
+void adminRace::playerFinished() {
+    if (autopilot)
+        startRoutine(awaitField());
+    else
+        win();
+}
+
+Routine adminRace::awaitField() {
+    const double until = world().now() + kFieldWait;
+    co_await waitUntil([this, until] { return carsRuning.empty() || world().now() >= until; });
+    win();
+}
+
 void adminRace::win() {
-    position = static_cast<int>(winers.size());
+    // The player's place; with the autopilot others may have crossed after it.
+    const auto self = std::find(winers.begin(), winers.end(), player);
+    position = static_cast<int>(self == winers.end() ? winers.size() : static_cast<std::size_t>(self - winers.begin()) + 1);
     const std::size_t behind = carsRuning.size();
     for (std::size_t n = 0; n < behind; ++n) {
         const std::size_t at = leaderOf(carsRuning);

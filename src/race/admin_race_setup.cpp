@@ -183,7 +183,7 @@ void adminRace::loadImgH(int i, int j, const std::string& g) {
 void adminRace::startCar(CarVariables* car) {
     car->setEnabled(true);
     car->StartCar();
-    if (car == player) {
+    if (car == player && !autopilot) {
         if (auto* steering = car->gameObject().getComponent<CarController>()) steering->setEnabled(true);
     } else if (auto* driver = car->gameObject().getComponent<CarAI>()) {
         driver->setEnabled(true);

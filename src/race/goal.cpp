@@ -34,7 +34,8 @@ void Goal::enter(GameObject& other) {
         steering->setEnabled(false);
         steering->muteWheelsSound();
     }
-    race->win();
+    if (auto* driver = car->gameObject().getComponent<CarAI>()) driver->setEnabled(false);  // the autopilot
+    race->playerFinished();
 }
 
 }  // namespace dh
