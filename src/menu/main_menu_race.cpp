@@ -23,7 +23,8 @@ Routine MainMenu::loadLevel() {
         loading = false;
         co_return;
     }
-    const auto load = w.scenes().loadSceneAsync("race" + wire::formatInt(Data::seasonTracks[static_cast<std::size_t>(chosen)]));
+    const int track = Data::seasonTracks[static_cast<std::size_t>(chosen)];
+    const auto load = w.scenes().loadSceneAsync("race" + wire::formatInt(track));
     if (!load) {
         loading = false;
         co_return;

@@ -102,10 +102,11 @@ void Data::readPlayer() {
 
 bool Data::storePlayer(const std::string& answer) {
     AnswerFields f(answer, '/');
-    if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.integer(bags) || !f.intList(board) || !f.intList(bodies) || !f.integer(body) ||
-        !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) || !f.intList(carsFragments) ||
-        !f.text(gender) || !f.integer(head) || !f.intList(heads) || !f.integer(money) || !f.text(name) ||
-        !f.integer(rate) || !f.text(rivalsStr))
+    // Wire order; each field is stored as soon as it has parsed.
+    if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.integer(bags) || !f.intList(board) ||
+        !f.intList(bodies) || !f.integer(body) || !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) ||
+        !f.intList(carsFragments) || !f.text(gender) || !f.integer(head) || !f.intList(heads) ||
+        !f.integer(money) || !f.text(name) || !f.integer(rate) || !f.text(rivalsStr))
         return false;
     rivals = splitText(rivalsStr, ',');
     if (!f.integer(seasonPlayer)) return false;

@@ -32,7 +32,8 @@ TEST(SeasonEnd, PaysByPlaceAndResetsTheStanding) {
         Data::restart = true;
         w.profile().endSeason(c.n);
         EXPECT_TRUE(MainMenu::loading);
-        EXPECT_EQ(w.lastUrl("endSeason"), std::string(kBase) + "/endSeason?text=test-device-1," + std::to_string(c.n) + ",no");
+        EXPECT_EQ(w.lastUrl("endSeason"),
+                  std::string(kBase) + "/endSeason?text=test-device-1," + std::to_string(c.n) + ",no");
         w.world.runFor(3.0);
         w.answer("endSeason", "1737000555000");
 

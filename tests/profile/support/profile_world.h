@@ -82,7 +82,9 @@ inline std::string rivalsAnswer(bool longForm, const std::string& prefix = "Riva
 
 inline std::string namesAnswer() {
     std::string out;
-    for (int i = 0; i < 7; ++i) out += (i ? "|" : "") + ("Driver" + std::to_string(i)) + "/f/" + std::to_string(i) + "/" + std::to_string(20 + i);
+    for (int i = 0; i < 7; ++i)
+        out += (i ? "|" : "") + ("Driver" + std::to_string(i)) + "/f/" + std::to_string(i) + "/" +
+               std::to_string(20 + i);
     return out;
 }
 
