@@ -25,6 +25,7 @@ void Goal::enter(GameObject& other) {
     auto& running = race->carsRuning;
     running.erase(std::remove(running.begin(), running.end(), car), running.end());
     car->startRoutine(car->FinishRace());
+    if (onFinish) onFinish(*car);
     if (!car->player) {
         if (auto* driver = car->gameObject().getComponent<CarAI>()) driver->setEnabled(false);
         return;

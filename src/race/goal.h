@@ -2,6 +2,8 @@
 // section of the race (its progress equals adminRace::positions).
 #pragma once
 
+#include <functional>
+
 #include "engine/component.h"
 
 namespace dh {
@@ -11,6 +13,8 @@ class CarVariables;
 class Goal : public Component {
 public:
     CarVariables* carvariables = nullptr;  // the car state that last entered
+    // Development runs and tests: told of every car counted as finished, as it is counted.
+    std::function<void(CarVariables&)> onFinish;
 
     void onTriggerEnter(Collider& other) override;
     // The finish rule for one object entering the line; the trigger hook calls it.
