@@ -16,14 +16,13 @@ namespace dh {
 namespace {
 
 // Item colours: evenly spread hues, a little darker for every other item, so neighbours differ.
-Vec4 itemColor(int index, int count, float saturation) {
+Vec4 itemColor(int index, float saturation) {
     const float h = std::fmod(static_cast<float>(index) * 0.618034f, 1.0f) * 6.0f;
     const float v = (index % 2) ? 0.75f : 0.95f;
     const float c = v * saturation;
     const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
     Vec3 rgb = h < 1 ? Vec3(c, x, 0) : h < 2 ? Vec3(x, c, 0) : h < 3 ? Vec3(0, c, x) : h < 4 ? Vec3(0, x, c) : h < 5 ? Vec3(x, 0, c) : Vec3(c, 0, x);
     rgb += Vec3(v - c);
-    (void)count;
     return {rgb, 1.0f};
 }
 
@@ -47,7 +46,7 @@ GameObject* character(World& w, GameObject* parent, const char* name, bool male,
     std::vector<GameObject*>& heads = male ? inventory.headsM : inventory.headsF;
     const MeshRef torso = male ? makeBox(Vec3(shoulders, 0.7f, 0.34f)) : makeCapsule(0.28f, 0.75f);
     for (int b = 0; b < kPodiumBodies; ++b) {
-        GameObject* o = part(w, root, "body" + std::to_string(b), torso, itemColor(b, kPodiumBodies, 0.8f), {0, 1.25f, 0});
+        GameObject* o = part(w, root, "body" + std::to_string(b), torso, itemColor(b, 0.8f), {0, 1.25f, 0});
         o->setActive(false);
         bodies.push_back(o);
     }
@@ -57,7 +56,7 @@ GameObject* character(World& w, GameObject* parent, const char* name, bool male,
         GameObject* head = w.createObject("head" + std::to_string(h), root);
         head->transform().setLocalPosition({0, 1.82f, 0});
         part(w, head, "face", face, skin, Vec3(0.0f));
-        part(w, head, "hair", hair, itemColor(h + 7, kPodiumHeads, 0.6f), male ? Vec3(0, 0.2f, 0) : Vec3(0, 0.05f, -0.1f));
+        part(w, head, "hair", hair, itemColor(h + 7, 0.6f), male ? Vec3(0, 0.2f, 0) : Vec3(0, 0.05f, -0.1f));
         head->setActive(false);
         heads.push_back(head);
     }
@@ -95,7 +94,7 @@ void buildPodium(World& w, adminRace& race, const Vec3& at, float heading) {
     race.positionCarWin = &car->transform();
 
     GameObject* eye = w.createObject("PointWin", root);
-    eye->transform().setLocalPosition(Vec3(1.2f, 2.6f, -9.5f));
+    eye->transform().setLocalPosition(Vec3(1.4f, 2.4f, -8.0f));
     race.PointWin = &eye->transform();
     GameObject* look = w.createObject("TargetWin", root);
     look->transform().setLocalPosition(Vec3(1.0f, 1.6f, 0.0f));

@@ -23,6 +23,37 @@
 
 namespace dh {
 
+namespace {
+
+struct Spot {
+    Vec3 at;
+    float heading;
+};
+
+// Where the podium stands: beside the finish line, on the ground, clear of every stretch of
+// road, facing the track so the podium view looks away from it. Tried right and left of the line
+// at growing distances; the last resort is beside the track's bounding box.
+Spot podiumSpot(const TrackLayout& t) {
+    const Vec3 right = t.finish.rotation() * kRight;
+    const float clear = 0.5f * t.roadWidth + t.wallThickness + 12.0f;
+    auto free = [&](const Vec3& p) {
+        for (float s = t.sBegin; s < t.sEnd; s += 3.0f) {
+            const Vec3 c = poseAt(t, s).position;
+            if ((c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z) < clear * clear) return false;
+        }
+        return true;
+    };
+    for (float away : {26.0f, 40.0f, 60.0f})
+        for (float side : {1.0f, -1.0f}) {
+            Vec3 p = t.finish.position + side * away * right;
+            p.y = t.bottomY;
+            if (free(p)) return {p, wrapDegrees(t.finish.heading + side * 90.0f)};
+        }
+    return {{t.boundsMax.x + 40.0f, t.bottomY, 0.5f * (t.boundsMin.z + t.boundsMax.z)}, 0.0f};
+}
+
+}  // namespace
+
 std::string raceSceneName(int track) { return "race" + std::to_string(track); }
 
 std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content) {
@@ -52,10 +83,8 @@ void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayou
 
 void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSceneContent& content) {
     PhysicsSystem::install(w);
-    const BuiltTrack built = buildTrack(w, layout, static_cast<unsigned>(track) + 1u);
-
-    // The podium stands clear of the track, beside its bounding box.
-    const Vec3 podiumAt{layout.boundsMax.x + 40.0f, layout.bottomY, 0.5f * (layout.boundsMin.z + layout.boundsMax.z)};
+    const Spot podium = podiumSpot(layout);
+    const BuiltTrack built = buildTrack(w, layout, static_cast<unsigned>(track) + 1u, {podium.at});
 
     GameObject* sun = w.createObject("Sun");
     Light* light = sun->addComponent<Light>();
@@ -100,7 +129,7 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
         race->clicSound = content.sounds->click;
         race->tapSound = content.sounds->click;
     }
-    buildPodium(w, *race, podiumAt, 0.0f);
+    buildPodium(w, *race, podium.at, podium.heading);
     buildRaceUi(w, *race);
 }
 

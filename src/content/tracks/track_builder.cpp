@@ -112,7 +112,7 @@ GameObject* finishStripe(World& w, GameObject* parent, const TrackLayout& t) {
 
 // Trees and rocks beside the road, never on it: a spot is kept only when every stretch of
 // centre line is far enough away.
-void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed) {
+void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed, const std::vector<Vec3>& clearings) {
     Random random(seed);
     std::vector<Vec3> centre;
     for (float s = t.sBegin; s < t.sEnd; s += 4.0f) centre.push_back(poseAt(t, s).position);
@@ -120,6 +120,8 @@ void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed) 
     auto free = [&](const Vec3& p) {
         for (const Vec3& c : centre)
             if ((c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z) < clear * clear) return false;
+        for (const Vec3& c : clearings)
+            if ((c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z) < 20.0f * 20.0f) return false;
         return true;
     };
     int n = 0;
@@ -138,7 +140,7 @@ void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed) 
 
 }  // namespace
 
-BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed) {
+BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::vector<Vec3>& clearings) {
     BuiltTrack out;
     out.root = w.createObject("Track");
     GameObject* root = out.root;
@@ -162,7 +164,7 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed) {
     auto* slab = ground->addComponent<BoxCollider>();
     slab->setSize(Vec3(size.x, 2.0f, size.y));
     slab->setCenter(Vec3(0.0f, -1.0f, 0.0f));
-    scenery(w, root, t, seed);
+    scenery(w, root, t, seed, clearings);
 
     GameObject* route = w.createObject("Route", root);
     for (const SectionLayout& sec : t.sections) section(w, route, t, sec, out);

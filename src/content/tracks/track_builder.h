@@ -36,7 +36,9 @@ struct BuiltTrack {
 
 inline constexpr int kTriggerLayer = 2;
 
-// Builds under a new root object. Scenery is placed from `seed` (the same seed, the same trees).
-BuiltTrack buildTrack(World& world, const TrackLayout& layout, unsigned seed = 1);
+// Builds under a new root object. Scenery is placed from `seed` (the same seed, the same trees)
+// and keeps 20 m away from every point of `clearings` (where the podium stands).
+BuiltTrack buildTrack(World& world, const TrackLayout& layout, unsigned seed = 1,
+                      const std::vector<Vec3>& clearings = {});
 
 }  // namespace dh
