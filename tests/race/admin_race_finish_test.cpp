@@ -145,3 +145,51 @@ TEST_F(Finish, ThePodiumDanceRunsFrom15To51Point8SecondsForTheFirstThree) {
 
 }  // namespace
 }  // namespace dh
+
+namespace dh {
+namespace {
+
+TEST(FinishAutopilot, ThePlayersCarIsDrivenAndTheRaceWaitsForTheField) {
+    adminRace::autopilot = true;
+    testing::RaceWorld r;
+    r.open();
+    r.startRace();
+    CarVariables* me = r.race->player;
+    EXPECT_TRUE(me->gameObject().getComponent<CarAI>()->enabled());
+    EXPECT_FALSE(me->gameObject().getComponent<CarController>()->enabled());
+    const float need = static_cast<float>(r.race->positions);
+    me->position = need;
+    r.cross(me);
+    EXPECT_FALSE(me->gameObject().getComponent<CarAI>()->enabled());
+    r.world.runFor(1.0);
+    EXPECT_EQ(r.race->position, 0) << "the field is still out";
+    EXPECT_EQ(r.count("/saveRace"), 0);
+    for (int n = 0; n < 7; ++n) {
+        CarVariables* c = r.byNumber(n);
+        c->position = need;
+        r.cross(c);
+    }
+    r.world.runFrames(2);
+    EXPECT_EQ(r.race->position, 1) << "crossed first";
+    EXPECT_EQ(r.count("/saveRace"), 1);
+    adminRace::autopilot = false;
+}
+
+TEST(FinishAutopilot, AFieldThatNeverArrivesIsRankedAfterTheWait) {
+    adminRace::autopilot = true;
+    testing::RaceWorld r;
+    r.open();
+    r.startRace();
+    CarVariables* me = r.race->player;
+    me->position = static_cast<float>(r.race->positions);
+    r.cross(me);
+    r.world.runFor(adminRace::kFieldWait - 1.0);
+    EXPECT_EQ(r.race->position, 0);
+    r.world.runFor(1.1);
+    EXPECT_EQ(r.race->position, 1);
+    EXPECT_EQ(r.race->winers.size(), 8u);
+    adminRace::autopilot = false;
+}
+
+}  // namespace
+}  // namespace dh

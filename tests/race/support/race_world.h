@@ -86,6 +86,7 @@ struct RaceWorld {
     ~RaceWorld() {
         Data::resetClassFields();
         adminRace::admin = nullptr;
+        adminRace::autopilot = false;
     }
 
     void open() { ASSERT_TRUE(world.scenes().loadScene("race0")); }
