@@ -7,8 +7,9 @@
 //   admin_race_finish.cpp  ranking at the finish, finish sequence, podium, result canvas
 //   admin_race_result.cpp  evaluation of the saved result (place, time, stars, reward, best)
 //   admin_race_save.cpp    result save with retry, rewarded money, no-internet panel, menu load
-//   admin_race_power.cpp   power button (the roulette and the pickups that start it come later)
-//   admin_race_tutorial.cpp  the first race's ending
+//   admin_race_power.cpp   power button and its roulette
+//   admin_race_tutorial.cpp  the first race's ending: tutorial pages, gender and name
+//   admin_race.cpp         class-wide fields, creation, server sending, no-internet panel buttons
 //
 // Scene bindings (every field marked "scene") are plain pointers set by the race scene builder
 // (content/race_scene); the race logic never reseats them, and skips one that is unset. A "point"
@@ -228,7 +229,6 @@ private:
     Routine awaitField();
     Routine requestTime();
     Routine requestReward();
-    std::shared_ptr<Attempt> attempt_;  // current save attempt
     RoutineHandle counter_;             // the running points count
     bool leaving_ = false;              // the menu load has started
     bool rewardPending_ = false;        // a rewardMoney exchange is open

@@ -13,7 +13,6 @@ namespace dh {
 
 Routine adminRace::Save() {
     auto attempt = std::make_shared<Attempt>();
-    attempt_ = attempt;
     send("saveRace",
          {Data::user, wire::formatInt(Data::level), wire::formatInt(position), wire::formatDouble(time0),
           wire::formatDouble(timer), wire::formatInt(score), bonusStr, "no", Data::mod},

@@ -42,14 +42,14 @@ void adminRace::buttonTutorial3() {
 
 void adminRace::buttonGenderM() {
     playClick();
-    Data::genderTuto = "m";
+    Data::genderTuto = std::string("m");  // not a literal: GCC 12 -O3 warns falsely (-Wrestrict)
     scene::setActive(panelGender, false);
     scene::setActive(panelName, true);
 }
 
 void adminRace::buttonGenderF() {
     playClick();
-    Data::genderTuto = "f";
+    Data::genderTuto = std::string("f");
     scene::setActive(panelGender, false);
     scene::setActive(panelName, true);
 }

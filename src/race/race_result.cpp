@@ -50,8 +50,8 @@ RaceResult evaluateRace(const RaceAnswer& answer, int position, int score, float
     const auto seconds = static_cast<long long>((answer.timeMs - static_cast<double>(minutes) * 60000.0) / 1000.0);
     r.timeScore = static_cast<int>(answer.timeScore);
     if (minutes > 60) {
-        r.timeText = "late";
-        r.timeScoreText = "0";
+        r.timeText = std::string("late");  // not a literal: GCC 12 -O3 warns falsely (-Wrestrict)
+        r.timeScoreText = std::string("0");
     } else {
         r.timeText = wire::formatInt(minutes) + ":" + wire::formatInt(seconds);
         r.timeScoreText = wire::formatInt(r.timeScore);

@@ -57,7 +57,7 @@ public:
 
 // One request answered before the run goes on: frames run (waiting for the network between
 // them) until the answer or 10 s of wall time.
-std::optional<std::string> ask(World& w, const RaceRunOptions& o, const std::string& endpoint,
+std::optional<std::string> ask(World& w, const std::function<void()>& waitForNetwork, const std::string& endpoint,
                                const std::vector<std::string>& values) {
     HttpClient* http = GameServices::http(w);
     const GameServices* services = GameServices::of(w);
@@ -67,18 +67,20 @@ std::optional<std::string> ask(World& w, const RaceRunOptions& o, const std::str
               [answer](const std::string& body) { *answer = body; });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!*answer && std::chrono::steady_clock::now() < end) {
-        if (o.waitForNetwork) o.waitForNetwork();
+        if (waitForNetwork) waitForNetwork();
         w.runFrames(1);
     }
     return *answer;
 }
 
-bool prepareProfile(World& w, const RaceRunOptions& o, std::string& error) {
+}  // namespace
+
+bool prepareRaceProfile(World& w, int track, const std::function<void()>& waitForNetwork, std::string& error) {
     const GameServices* services = GameServices::of(w);
     if (!services) return error = "no game services in the world", false;
     if (Data::user.empty()) Data::user = services->device().deviceId();
 
-    const auto season = ask(w, o, "getSeason", {});
+    const auto season = ask(w, waitForNetwork, "getSeason", {});
     const auto seasonFields = season ? wire::split(*season, '/') : std::vector<std::string_view>{};
     const auto number = seasonFields.size() >= 4 ? wire::parseInt(seasonFields[0]) : std::nullopt;
     const auto tracks = seasonFields.size() >= 4 ? wire::parseIntList(seasonFields[3]) : std::nullopt;
@@ -86,7 +88,7 @@ bool prepareProfile(World& w, const RaceRunOptions& o, std::string& error) {
     Data::season = *number;
     Data::seasonTracks = *tracks;
 
-    const auto player = ask(w, o, "getPlayer", {Data::user, wire::formatInt(Data::season), Data::mod});
+    const auto player = ask(w, waitForNetwork, "getPlayer", {Data::user, wire::formatInt(Data::season), Data::mod});
     const auto f = player ? wire::split(*player, '/') : std::vector<std::string_view>{};
     if (f.size() < 19) return error = "the game server gave no player", false;
     if (auto board = wire::parseIntList(f[4])) Data::board = *board;
@@ -108,11 +110,11 @@ bool prepareProfile(World& w, const RaceRunOptions& o, std::string& error) {
             break;
         }
     // The level of this season that races the track (the server checks the pair).
-    const auto level = std::find(Data::seasonTracks.begin(), Data::seasonTracks.end(), o.track);
+    const auto level = std::find(Data::seasonTracks.begin(), Data::seasonTracks.end(), track);
     Data::level = level == Data::seasonTracks.end() ? 0 : static_cast<int>(level - Data::seasonTracks.begin());
     Data::bonus = false;
 
-    if (const auto names = ask(w, o, "getNames", {})) {
+    if (const auto names = ask(w, waitForNetwork, "getNames", {})) {
         const auto records = wire::split(*names, '|');
         for (std::size_t i = 0; i < records.size() && i < Data::kPlayerSlot; ++i) {
             const auto r = wire::split(records[i], '/');
@@ -131,11 +133,9 @@ bool prepareProfile(World& w, const RaceRunOptions& o, std::string& error) {
     return true;
 }
 
-}  // namespace
-
 RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     RaceRunReport report;
-    if (o.prepareProfile && !prepareProfile(w, o, report.error)) return report;
+    if (o.prepareProfile && !prepareRaceProfile(w, o.track, o.waitForNetwork, report.error)) return report;
     const bool autopilot = adminRace::autopilot;
     adminRace::autopilot = o.autopilot;
     if (!w.scenes().loadScene(raceSceneName(o.track))) {

@@ -52,6 +52,12 @@ struct RaceRunReport {
 
 RaceRunReport runRace(World& world, const RaceRunOptions& options);
 
+// The profile a development race needs, from the game server: season, player (created when new),
+// the first owned car, opponents, and the level of this season that races `track` (the server
+// checks that pair when the result is saved). Runs frames until each answer. For a windowed
+// --race N: call this, then load raceSceneName(N).
+bool prepareRaceProfile(World& world, int track, const std::function<void()>& waitForNetwork, std::string& error);
+
 // Finishing order, one line per car: place, name, time, respawns; then place, stars and reward.
 std::string formatRaceReport(const RaceRunReport& report);
 
