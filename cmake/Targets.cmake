@@ -2,6 +2,10 @@
 
 function(dh_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string's inlined code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(DH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

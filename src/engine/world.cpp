@@ -38,7 +38,8 @@ void World::physicsStep() {
         if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     // Physics world step, then contact and trigger events (delivered by the physics system).
-    for (auto& s : systems_) s->fixedStep(Clock::kFixedStep);
+    // By index: a hook may add a system (a collider installing physics).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(Clock::kFixedStep);
     inFixedStep_ = false;
 }
 
@@ -47,7 +48,7 @@ void World::frame() {
     // A pending scene load swaps scenes before anything else sees the frame.
     scenes_->advance();
     // Input, server answers and asset completions arrive before updates read state.
-    for (auto& s : systems_) s->beginFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
     runPendingStarts();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
@@ -62,7 +63,7 @@ void World::frame() {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
-    for (auto& s : systems_) s->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     input_->endFrame();
 }
 
@@ -228,7 +229,7 @@ void World::closeBuildScope() {
 }
 
 void World::unloadSceneObjects() {
-    for (auto& s : systems_) s->sceneUnloading();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->transform().parent() && !o->survivesSceneLoad_) roots.push_back(o.get());

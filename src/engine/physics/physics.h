@@ -29,7 +29,9 @@ public:
     static constexpr float kGravity = -9.81f;  // units / s^2 along Y
 
     // Adds the physics system to the world (once) and returns it. Colliders and bodies install
-    // it themselves when they are first enabled.
+    // it themselves when they are first enabled, but the app should install it at start-up:
+    // a system added while the world walks its systems (a collider first enabled inside another
+    // system's hook) would disturb that walk.
     static PhysicsSystem& install(World& world);
 
     // Nearest collider along the ray (triggers included) whose object's layer is in the mask.

@@ -247,17 +247,23 @@ void PhysicsSystem::takeOut(Collider& c, OnLeave how) {
             eraseValue(c.attached_->followers_, &c);
             break;
         case Collider::Placement::Part: {
-            // Out of the compound at once (its shape goes with it); the body is rebuilt next sync.
             Rigidbody& r = *c.attached_;
-            auto* compound = static_cast<btCompoundShape*>(r.shape_.get());
-            const int index = c.partIndex_;
-            compound->removeChildShapeByIndex(index);  // moves the last child into `index`
-            Collider* last = r.parts_.back();
-            r.parts_[static_cast<std::size_t>(index)] = last;
-            last->partIndex_ = index;
-            r.parts_.pop_back();
-            compound->recalculateLocalAabb();
-            markDirty(r);
+            if (r.shape_ && r.shape_->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                // Out of the compound at once (its shape goes with it).
+                auto* compound = static_cast<btCompoundShape*>(r.shape_.get());
+                const int index = c.partIndex_;
+                compound->removeChildShapeByIndex(index);  // moves the last child into `index`
+                Collider* last = r.parts_.back();
+                r.parts_[static_cast<std::size_t>(index)] = last;
+                last->partIndex_ = index;
+                r.parts_.pop_back();
+                compound->recalculateLocalAabb();
+            } else {
+                // The body wears this collider's shape itself: it leaves with it.
+                dropBody(r);
+                r.parts_.clear();
+            }
+            markDirty(r);  // rebuilt at the next sync
             break;
         }
         case Collider::Placement::None: break;
@@ -279,16 +285,21 @@ void PhysicsSystem::detachWheel(WheelCollider& w) {
     w.ground_ = nullptr;
 }
 
-void PhysicsSystem::takeOutBody(Rigidbody& r, OnLeave how) {
-    if (r.vehicle_) {
-        r.vehicle_.reset();
-        r.raycaster_.reset();
-    }
+// Takes the Bullet body (and its vehicle) out of the world, keeping its motion for a rebuild.
+void PhysicsSystem::dropBody(Rigidbody& r) {
+    r.vehicle_.reset();
+    r.raycaster_.reset();
     if (r.body_) {
         r.velocity_ = toVec3(r.body_->getLinearVelocity());
         r.angularVelocity_ = toVec3(r.body_->getAngularVelocity());
         bullet_->world.removeRigidBody(r.body_.get());
+        r.body_.reset();
     }
+    eraseValue(live_, &r);
+}
+
+void PhysicsSystem::takeOutBody(Rigidbody& r, OnLeave how) {
+    dropBody(r);
     for (WheelCollider* w : r.wheels_) {
         w->attached_ = nullptr;
         w->index_ = -1;
@@ -311,9 +322,7 @@ void PhysicsSystem::takeOutBody(Rigidbody& r, OnLeave how) {
         takeOut(*f, how);
         if (f->wanted_) queue(*f);
     }
-    r.body_.reset();
     r.shape_.reset();
-    eraseValue(live_, &r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,16 +413,7 @@ void PhysicsSystem::gather(GameObject& object, Rigidbody& r) {
 void PhysicsSystem::rebuildBody(Rigidbody& r) {
     if (!r.wanted_) return;
     // Take the old body apart, keeping its motion and its colliders' contacts.
-    if (r.vehicle_) {
-        r.vehicle_.reset();
-        r.raycaster_.reset();
-    }
-    if (r.body_) {
-        r.velocity_ = toVec3(r.body_->getLinearVelocity());
-        r.angularVelocity_ = toVec3(r.body_->getAngularVelocity());
-        bullet_->world.removeRigidBody(r.body_.get());
-        r.body_.reset();
-    }
+    dropBody(r);
     for (Collider* c : r.parts_) {
         c->placement_ = Collider::Placement::None;
         c->attached_ = nullptr;
@@ -446,24 +446,34 @@ void PhysicsSystem::rebuildBody(Rigidbody& r) {
     const Quat q = bt.rotation();
     const Quat qInv = glm::inverse(q);
 
-    // Compound of the solid parts; without any, an empty shape that meets nothing.
-    if (r.parts_.empty()) {
+    // The solid parts' shapes, placed relative to the body.
+    std::vector<btTransform>& locals = partPoses_;
+    locals.clear();
+    for (std::size_t i = 0; i < r.parts_.size(); ++i) {
+        Collider* c = r.parts_[i];
+        const Transform& ct = c->transform();
+        c->shape_ = c->makeShape(absScale(ct));
+        locals.push_back(toBt(qInv * (ct.transformPoint(c->center_) - p), qInv * ct.rotation()));
+        c->placement_ = Collider::Placement::Part;
+        c->attached_ = &r;
+        c->partIndex_ = static_cast<int>(i);
+    }
+    // One collider centred on the body is used as it is (cheaper, and Bullet's compound pairs
+    // allocate near meshes); several make a compound; none an empty shape that meets nothing.
+    btCollisionShape* shape = nullptr;
+    const bool single = r.parts_.size() == 1 && locals[0].getOrigin().fuzzyZero() &&
+                        btFabs(btFabs(locals[0].getRotation().getW()) - 1) < 1e-6f;
+    if (single) {
+        shape = r.parts_[0]->shape_.get();
+    } else if (r.parts_.empty()) {
         r.shape_ = std::make_unique<btEmptyShape>();
+        shape = r.shape_.get();
     } else {
         // No child tree: a car has a few parts, and a plain list keeps rays free of allocation.
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.parts_.size()));
-        for (std::size_t i = 0; i < r.parts_.size(); ++i) {
-            Collider* c = r.parts_[i];
-            const Transform& ct = c->transform();
-            c->shape_ = c->makeShape(absScale(ct));
-            const Vec3 localPos = qInv * (ct.transformPoint(c->center_) - p);
-            const Quat localRot = qInv * ct.rotation();
-            compound->addChildShape(toBt(localPos, localRot), c->shape_.get());
-            c->placement_ = Collider::Placement::Part;
-            c->attached_ = &r;
-            c->partIndex_ = static_cast<int>(i);
-        }
+        for (std::size_t i = 0; i < r.parts_.size(); ++i) compound->addChildShape(locals[i], r.parts_[i]->shape_.get());
         r.shape_ = std::move(compound);
+        shape = r.shape_.get();
     }
 
     const float mass = r.kinematic_ ? 0.0f : r.mass_;
@@ -472,9 +482,9 @@ void PhysicsSystem::rebuildBody(Rigidbody& r) {
         if (r.parts_.empty())
             inertia = btVector3(1, 1, 1) * (0.1f * mass);
         else
-            r.shape_->calculateLocalInertia(mass, inertia);
+            shape->calculateLocalInertia(mass, inertia);
     }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.shape_.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = toBt(p, q);
     info.m_friction = r.parts_.empty() ? 0.5f : r.parts_[0]->friction_;
     info.m_restitution = r.parts_.empty() ? 0.0f : r.parts_[0]->restitution_;

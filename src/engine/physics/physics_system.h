@@ -25,6 +25,7 @@
 #include "engine/physics/raycast_hit.h"
 
 class btDiscreteDynamicsWorld;
+class btTransform;
 
 namespace dh {
 
@@ -111,6 +112,7 @@ private:
     void placeStandalone(Collider& c);
     void takeOut(Collider& c, OnLeave how);
     void takeOutBody(Rigidbody& r, OnLeave how);
+    void dropBody(Rigidbody& r);
     void detachWheel(WheelCollider& w);
     void rebuildBody(Rigidbody& r);
     void gather(GameObject& object, Rigidbody& r);
@@ -139,6 +141,7 @@ private:
     std::vector<WheelCollider*> pendingWheels_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Rigidbody*> rebuilding_;
+    std::vector<btTransform> partPoses_;  // scratch of rebuildBody
     std::vector<Rigidbody*> live_;       // bodies in the world, by order
     std::vector<Collider*> standalone_;  // static colliders in the world, by order
     std::vector<Pair> pairs_;            // touching after the last step, sorted by (a, b)

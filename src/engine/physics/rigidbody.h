@@ -1,6 +1,7 @@
 // A body that moves under physics (dynamic) or by its transform (kinematic). Its solid colliders,
-// on its object and on children without a Rigidbody of their own, form one compound shape whose
-// origin, and centre of mass, is the object's origin. Bodies never fall asleep.
+// on its object and on children without a Rigidbody of their own, form one shape whose origin,
+// and centre of mass, is the object's origin. A single collider centred on the object is the
+// cheapest layout (no compound: car hulls should be built so). Bodies never fall asleep.
 //
 // Dynamic: the physics step writes the object's world pose afterwards; a pose the game writes
 // between steps (respawn, a direct turn) moves the body there before the next step, keeping its
