@@ -212,6 +212,11 @@ GameObject* buildRaceCar(World& w, int number, bool player, const CarAssetHooks&
     car->escalateAV = drive.escalateAV;
     car->help = drive.help;
     car->error = drive.error;
+    // Until its first section gate the car steers with its own strength and no corridor pulls
+    // its heading (0..360 reaches no heading); a gate at the start line replaces both at once.
+    car->typeCurve = 1.0f;
+    car->angleMin = 0.0f;
+    car->angleMax = 360.0f;
     ai->motorForce = drive.motorForce;
     pc->motorForce = drive.motorForce;
     pc->maxAngular = drive.maxAngular;
