@@ -62,7 +62,7 @@ function(dh_tests folder)
       target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
       target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
       dh_warnings(${exe})
-      gtest_discover_tests(${exe} PROPERTIES LABELS ${kind} DISCOVERY_TIMEOUT 60
+      gtest_discover_tests(${exe} TEST_PREFIX "${stem}." PROPERTIES LABELS ${kind} DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     endif()
   endforeach()

@@ -1,0 +1,25 @@
+#include "server/http/embedded_server.h"
+
+namespace dh {
+
+int EmbeddedServer::start(const Options& options) {
+    server::GameServerConfig config;
+    config.host = "127.0.0.1";
+    config.port = options.port;
+    config.database = options.sqlitePath.empty() ? server::defaultDatabaseUrl() : "sqlite:" + options.sqlitePath;
+    config.tracksFolder = options.tracksFolder;
+    config.threads = options.threads > 0 ? options.threads : 8;
+    config.game.purchaseGrants = true;
+    config.accessLog = options.log;
+    const int port = server_.start(config);
+    if (options.log) {
+        for (const std::string& note : server_.notes()) options.log("game server: " + note);
+    }
+    return port;
+}
+
+std::string EmbeddedServer::baseUrl() const {
+    return running() ? "http://127.0.0.1:" + std::to_string(port()) : std::string();
+}
+
+}  // namespace dh

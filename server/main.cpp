@@ -1,0 +1,85 @@
+// deadheat-server: the Dead Heat game server as a program.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+
+#include "server/http/config_file.h"
+#include "server/http/game_server.h"
+
+int main(int argc, char** argv) {
+    using namespace dh::server;
+    CLI::App app{"deadheat-server: the game server that keeps every player's record"};
+    std::string configFile, listen, db, schema, cert, key, tracks, purchases;
+    int threads = 0;
+    bool quiet = false;
+    app.add_option("--config", configFile, "JSON configuration file (see server/README.md)");
+    app.add_option("--listen", listen, "host:port to listen on (default 127.0.0.1:8480; port 0 = any free)");
+    app.add_option("--db", db, "sqlite:PATH or postgresql://... (default: an SQLite file in the user's data folder)");
+    app.add_option("--db-schema", schema, "PostgreSQL schema for the tables");
+    app.add_option("--tls-cert", cert, "PEM certificate: serve HTTPS");
+    app.add_option("--tls-key", key, "PEM private key of the certificate");
+    app.add_option("--tracks", tracks, "folder of the track files NN.json (default: assets/tracks)");
+    app.add_option("--threads", threads, "request threads, one per open connection (default 64)");
+    app.add_option("--purchases", purchases, "sandbox (grant purchases, the default) or production (refuse them)")
+        ->check(CLI::IsMember({"sandbox", "production"}));
+    app.add_flag("--quiet", quiet, "no access log");
+    CLI11_PARSE(app, argc, argv);
+
+    GameServerConfig config;
+    try {
+        if (!configFile.empty()) applyConfigFile(configFile, config);
+    } catch (const std::exception& e) {
+        std::cerr << "deadheat-server: " << e.what() << "\n";
+        return 2;
+    }
+    if (!listen.empty() && !parseListen(listen, config.host, config.port)) {
+        std::cerr << "deadheat-server: --listen must be host:port\n";
+        return 2;
+    }
+    if (!db.empty()) config.database = db;
+    if (!schema.empty()) config.databaseSchema = schema;
+    if (!cert.empty()) config.tlsCert = cert;
+    if (!key.empty()) config.tlsKey = key;
+    if (!tracks.empty()) config.tracksFolder = tracks;
+    if (threads > 0) config.threads = threads;
+    if (!purchases.empty()) config.game.purchaseGrants = purchases == "sandbox";
+    if (!quiet) {
+        auto mutex = std::make_shared<std::mutex>();
+        config.accessLog = [mutex](const std::string& line) {
+            std::lock_guard lock(*mutex);
+            std::cerr << line << '\n';
+        };
+    }
+
+    // SIGTERM and SIGINT are taken by sigwait below; blocked before any thread starts, so every thread inherits it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A TLS client that hangs up mid-answer must cost that connection only, not the whole server.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    GameServer server;
+    int port = 0;
+    try {
+        port = server.start(config);
+    } catch (const std::exception& e) {
+        std::cerr << "deadheat-server: " << e.what() << "\n";
+        return 1;
+    }
+    for (const std::string& note : server.notes()) std::cerr << "deadheat-server: " << note << "\n";
+    const bool tls = !config.tlsCert.empty();
+    std::cout << "deadheat-server listening on " << (tls ? "https://" : "http://") << config.host << ":" << port
+              << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    std::cout << "deadheat-server stopped" << std::endl;
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "server/store/game_tx.h"
+
+#include "server/game/catalogue.h"
+#include "wire/answer_text.h"
+
+namespace dh::server {
+namespace {
+
+constexpr const char* kPlayerColumns =
+    "id, device_id, alias, created_ms, name, gender, head, body, heads, bodies, money, boxes1, boxes2, bags, cars, "
+    "fragments, season_player, board, prev_season, prev_points, rate, group_id, race_start_ms, race_saved_ms, "
+    "race_request, race_answer, race_reward, race_reward_paid";
+
+// Stored lists always come back with the catalogue's length, whatever an older row held.
+std::vector<int> list(const SqlRow& row, std::size_t column, int length) {
+    std::vector<int> values = wire::parseIntList(row.text(column)).value_or(std::vector<int>{});
+    values.resize(static_cast<std::size_t>(length), 0);
+    return values;
+}
+
+int small(const SqlRow& row, std::size_t column) { return static_cast<int>(row.integer(column)); }
+
+PlayerRecord playerFrom(const SqlRow& row) {
+    PlayerRecord r;
+    r.id = row.integer(0);
+    r.deviceId = row.text(1);
+    r.alias = row.text(2);
+    r.createdMs = row.integer(3);
+    r.name = row.text(4);
+    r.gender = row.text(5);
+    r.head = small(row, 6);
+    r.body = small(row, 7);
+    r.heads = list(row, 8, kHeads);
+    r.bodies = list(row, 9, kBodies);
+    r.money = row.integer(10);
+    r.boxes1 = small(row, 11);
+    r.boxes2 = small(row, 12);
+    r.bags = small(row, 13);
+    r.cars = list(row, 14, kCars);
+    r.fragments = list(row, 15, kCars);
+    r.seasonPlayer = small(row, 16);
+    r.board = list(row, 17, kLevels);
+    r.prevSeason = small(row, 18);
+    r.prevPoints = row.integer(19);
+    r.rate = small(row, 20);
+    if (!row.isNull(21)) r.groupId = row.integer(21);
+    r.lastRace.startMs = row.real(22);
+    r.lastRace.savedAtMs = row.integer(23);
+    r.lastRace.request = row.text(24);
+    r.lastRace.answer = row.text(25);
+    r.lastRace.reward = small(row, 26);
+    r.lastRace.rewardPaid = row.integer(27) != 0;
+    return r;
+}
+
+// Every column but id, in the order of kPlayerColumns ($2 onwards; $1 is the id where one is needed).
+SqlParams playerParams(const PlayerRecord& r) {
+    SqlParams p;
+    p.reserve(29);
+    p.emplace_back(r.id);
+    p.emplace_back(r.deviceId);
+    p.emplace_back(r.alias);
+    p.emplace_back(r.createdMs);
+    p.emplace_back(r.name);
+    p.emplace_back(r.gender);
+    p.emplace_back(std::int64_t{r.head});
+    p.emplace_back(std::int64_t{r.body});
+    p.emplace_back(wire::formatIntList(r.heads));
+    p.emplace_back(wire::formatIntList(r.bodies));
+    p.emplace_back(r.money);
+    p.emplace_back(std::int64_t{r.boxes1});
+    p.emplace_back(std::int64_t{r.boxes2});
+    p.emplace_back(std::int64_t{r.bags});
+    p.emplace_back(wire::formatIntList(r.cars));
+    p.emplace_back(wire::formatIntList(r.fragments));
+    p.emplace_back(std::int64_t{r.seasonPlayer});
+    p.emplace_back(wire::formatIntList(r.board));
+    p.emplace_back(std::int64_t{r.prevSeason});
+    p.emplace_back(r.prevPoints);
+    p.emplace_back(std::int64_t{r.rate});
+    if (r.groupId) {
+        p.emplace_back(*r.groupId);
+    } else {
+        p.emplace_back(nullptr);
+    }
+    p.emplace_back(r.lastRace.startMs);
+    p.emplace_back(r.lastRace.savedAtMs);
+    p.emplace_back(r.lastRace.request);
+    p.emplace_back(r.lastRace.answer);
+    p.emplace_back(std::int64_t{r.lastRace.reward});
+    p.emplace_back(std::int64_t{r.lastRace.rewardPaid ? 1 : 0});
+    p.emplace_back(r.points());
+    return p;
+}
+
+SqlParam optionalParam(const std::optional<std::int64_t>& value) {
+    SqlParam p;
+    if (value) {
+        p = *value;
+    } else {
+        p = nullptr;
+    }
+    return p;
+}
+
+std::optional<std::int64_t> optionalInt(const SqlRow& row, std::size_t column) {
+    if (row.isNull(column)) return std::nullopt;
+    return row.integer(column);
+}
+
+}  // namespace
+
+std::optional<PlayerRecord> GameTx::onePlayer(const std::string& where, const SqlParams& params, bool lock) {
+    const std::string sql =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : "");
+    const auto rows = s_.query(sql, params);
+    if (rows.empty()) return std::nullopt;
+    return playerFrom(rows[0]);
+}
+
+std::optional<PlayerRecord> GameTx::playerByDevice(std::string_view deviceId, bool lock) {
+    return onePlayer("device_id = $1", {std::string(deviceId)}, lock);
+}
+
+std::optional<PlayerRecord> GameTx::playerByAlias(std::string_view alias) {
+    return onePlayer("alias = $1", {std::string(alias)}, false);
+}
+
+std::optional<PlayerRecord> GameTx::playerById(std::int64_t id) { return onePlayer("id = $1", {id}, false); }
+
+bool GameTx::insertPlayer(PlayerRecord& r) {
+    SqlParams params = playerParams(r);
+    params.erase(params.begin());  // the id is the database's
+    const auto rows = s_.query(
+        "INSERT INTO players (device_id, alias, created_ms, name, gender, head, body, heads, bodies, money, boxes1, "
+        "boxes2, bags, cars, fragments, season_player, board, prev_season, prev_points, rate, group_id, "
+        "race_start_ms, race_saved_ms, race_request, race_answer, race_reward, race_reward_paid, points) VALUES "
+        "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, "
+        "$24, $25, $26, $27, $28) ON CONFLICT DO NOTHING RETURNING id",
+        params);
+    if (rows.empty()) return false;
+    r.id = rows[0].integer(0);
+    return true;
+}
+
+void GameTx::updatePlayer(const PlayerRecord& r) {
+    const std::int64_t changed = s_.execute(
+        "UPDATE players SET device_id = $2, alias = $3, created_ms = $4, name = $5, gender = $6, head = $7, "
+        "body = $8, heads = $9, bodies = $10, money = $11, boxes1 = $12, boxes2 = $13, bags = $14, cars = $15, "
+        "fragments = $16, season_player = $17, board = $18, prev_season = $19, prev_points = $20, rate = $21, "
+        "group_id = $22, race_start_ms = $23, race_saved_ms = $24, race_request = $25, race_answer = $26, "
+        "race_reward = $27, race_reward_paid = $28, points = $29 WHERE id = $1",
+        playerParams(r));
+    if (changed != 1) throw StoreError("player row to update is missing");
+}
+
+std::int64_t GameTx::playerCount() { return s_.query("SELECT COUNT(*) FROM players", {}).at(0).integer(0); }
+
+std::int64_t GameTx::maxPlayerId() {
+    return s_.query("SELECT COALESCE(MAX(id), 0) FROM players", {}).at(0).integer(0);
+}
+
+std::vector<PlayerRecord> GameTx::topOfSeason(int season, int limit) {
+    const auto rows = s_.query(std::string("SELECT ") + kPlayerColumns +
+                                   " FROM players WHERE season_player = $1 ORDER BY points DESC, id LIMIT $2",
+                               {std::int64_t{season}, std::int64_t{limit}});
+    std::vector<PlayerRecord> players;
+    for (const SqlRow& row : rows) players.push_back(playerFrom(row));
+    return players;
+}
+
+std::vector<std::pair<std::int64_t, DriverCard>> GameTx::playerCardsFrom(std::int64_t fromId, int limit) {
+    const auto rows = s_.query("SELECT id, name, gender, body, head FROM players WHERE id >= $1 ORDER BY id LIMIT $2",
+                               {fromId, std::int64_t{limit}});
+    std::vector<std::pair<std::int64_t, DriverCard>> cards;
+    for (const SqlRow& row : rows) {
+        cards.emplace_back(row.integer(0), DriverCard{row.text(1), row.text(2), small(row, 3), small(row, 4)});
+    }
+    return cards;
+}
+
+std::optional<GroupRow> GameTx::group(std::int64_t id) {
+    const auto rows = s_.query("SELECT id, season, bracket, created_ms, real_seats FROM rival_groups WHERE id = $1", {id});
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& row = rows[0];
+    return GroupRow{row.integer(0), small(row, 1), small(row, 2), row.integer(3), small(row, 4)};
+}
+
+std::optional<GroupRow> GameTx::openGroup(int season, int bracket, std::int64_t formedAfterMs) {
+    const auto rows = s_.query(
+        std::string("SELECT id, season, bracket, created_ms, real_seats FROM rival_groups WHERE season = $1 AND "
+                    "bracket = $2 AND created_ms > $3 AND real_seats < 8 ORDER BY real_seats DESC, id LIMIT 1") +
+            std::string(s_.forUpdate()),
+        {std::int64_t{season}, std::int64_t{bracket}, formedAfterMs});
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& row = rows[0];
+    return GroupRow{row.integer(0), small(row, 1), small(row, 2), row.integer(3), small(row, 4)};
+}
+
+std::int64_t GameTx::insertGroup(int season, int bracket, std::int64_t createdMs) {
+    return s_.query("INSERT INTO rival_groups (season, bracket, created_ms, real_seats) VALUES ($1, $2, $3, 0) "
+                    "RETURNING id",
+                    {std::int64_t{season}, std::int64_t{bracket}, createdMs})
+        .at(0)
+        .integer(0);
+}
+
+void GameTx::setRealSeats(std::int64_t groupId, int realSeats) {
+    s_.execute("UPDATE rival_groups SET real_seats = $2 WHERE id = $1", {groupId, std::int64_t{realSeats}});
+}
+
+std::vector<SeatRow> GameTx::seats(std::int64_t groupId) {
+    const auto rows =
+        s_.query("SELECT seat, player_id, driver_id FROM group_seats WHERE group_id = $1 ORDER BY seat", {groupId});
+    std::vector<SeatRow> seats;
+    for (const SqlRow& row : rows) seats.push_back({small(row, 0), optionalInt(row, 1), optionalInt(row, 2)});
+    return seats;
+}
+
+std::vector<std::pair<std::int64_t, std::string>> GameTx::seatAliases(std::int64_t groupId) {
+    const auto rows = s_.query(
+        "SELECT s.player_id, p.alias, d.alias FROM group_seats s LEFT JOIN players p ON p.id = s.player_id "
+        "LEFT JOIN generated_drivers d ON d.id = s.driver_id WHERE s.group_id = $1 ORDER BY s.seat",
+        {groupId});
+    std::vector<std::pair<std::int64_t, std::string>> aliases;
+    for (const SqlRow& row : rows) {
+        const bool player = !row.isNull(0);
+        aliases.emplace_back(player ? row.integer(0) : 0, player ? row.text(1) : row.text(2));
+    }
+    return aliases;
+}
+
+void GameTx::insertSeat(std::int64_t groupId, const SeatRow& seat) {
+    s_.execute("INSERT INTO group_seats (group_id, seat, player_id, driver_id) VALUES ($1, $2, $3, $4)",
+               {groupId, std::int64_t{seat.seat}, optionalParam(seat.playerId), optionalParam(seat.driverId)});
+}
+
+void GameTx::giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId) {
+    s_.execute("UPDATE group_seats SET player_id = $3, driver_id = NULL WHERE group_id = $1 AND seat = $2",
+               {groupId, std::int64_t{seat}, playerId});
+}
+
+std::optional<std::vector<int>> GameTx::seasonTracks(int season) {
+    const auto rows = s_.query("SELECT tracks FROM season_tracks WHERE season = $1", {std::int64_t{season}});
+    if (rows.empty()) return std::nullopt;
+    auto tracks = wire::parseIntList(rows[0].text(0));
+    if (!tracks || tracks->size() != static_cast<std::size_t>(kLevels)) throw StoreError("stored season tracks are malformed");
+    return tracks;
+}
+
+std::vector<int> GameTx::keepSeasonTracks(int season, const std::vector<int>& tracks) {
+    s_.execute("INSERT INTO season_tracks (season, tracks) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+               {std::int64_t{season}, wire::formatIntList(tracks)});
+    return seasonTracks(season).value();
+}
+
+std::int64_t GameTx::insertDriver(const std::string& alias, std::int64_t groupId, std::uint64_t seed) {
+    const auto rows = s_.query(
+        "INSERT INTO generated_drivers (alias, group_id, seed) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING RETURNING id",
+        {alias, groupId, static_cast<std::int64_t>(seed)});
+    if (rows.empty()) throw StoreConflict("alias taken");
+    return rows[0].integer(0);
+}
+
+std::optional<DriverRow> GameTx::driverByAlias(std::string_view alias) {
+    const auto rows =
+        s_.query("SELECT id, alias, group_id, seed FROM generated_drivers WHERE alias = $1", {std::string(alias)});
+    if (rows.empty()) return std::nullopt;
+    return DriverRow{rows[0].integer(0), rows[0].text(1), rows[0].integer(2),
+                     static_cast<std::uint64_t>(rows[0].integer(3))};
+}
+
+std::optional<DriverRow> GameTx::driver(std::int64_t id) {
+    const auto rows = s_.query("SELECT id, alias, group_id, seed FROM generated_drivers WHERE id = $1", {id});
+    if (rows.empty()) return std::nullopt;
+    return DriverRow{rows[0].integer(0), rows[0].text(1), rows[0].integer(2),
+                     static_cast<std::uint64_t>(rows[0].integer(3))};
+}
+
+}  // namespace dh::server

@@ -1,0 +1,26 @@
+#include <string_view>
+
+#include "server/store/database.h"
+#include "server/store/migrations.h"
+#include "server/store/postgres_database.h"
+#include "server/store/sqlite_database.h"
+
+namespace dh::server {
+
+std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& schema) {
+    const std::string_view u = url;
+    std::unique_ptr<Database> database;
+    if (u.rfind("sqlite:", 0) == 0) {
+        const std::string path(u.substr(7));
+        if (path.empty()) throw StoreError("sqlite: needs a file path");
+        database = std::make_unique<SqliteDatabase>(path);
+    } else if (u.rfind("postgresql://", 0) == 0 || u.rfind("postgres://", 0) == 0) {
+        database = std::make_unique<PostgresDatabase>(url, schema);
+    } else {
+        throw StoreError("database URL must start with sqlite: or postgresql://");
+    }
+    migrate(*database);
+    return database;
+}
+
+}  // namespace dh::server

@@ -1,0 +1,56 @@
+// One open database transaction as seen by the typed store: parameterised statements in, text cells out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dh::server {
+
+enum class SqlDialect { Sqlite, Postgres };
+
+// A statement parameter. Statements name them $1, $2, … in both dialects.
+using SqlParam = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using SqlParams = std::vector<SqlParam>;
+
+// One result row; every cell comes back as text (or null) and is read by the column's type.
+class SqlRow {
+public:
+    explicit SqlRow(std::vector<std::optional<std::string>> cells) : cells_(std::move(cells)) {}
+    bool isNull(std::size_t column) const { return !cells_.at(column).has_value(); }
+    const std::string& text(std::size_t column) const;
+    std::int64_t integer(std::size_t column) const;  // throws StoreError on a cell that is no integer
+    double real(std::size_t column) const;
+    std::size_t size() const { return cells_.size(); }
+
+private:
+    std::vector<std::optional<std::string>> cells_;
+};
+
+// The storage failed: the request gets an error status and nothing is committed.
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A conflict that running the transaction again may not meet (lock timeout, serialisation failure,
+// deadlock, a unique key taken by a concurrent insert). Database::transact retries on it.
+struct StoreConflict : StoreError {
+    using StoreError::StoreError;
+};
+
+class SqlSession {
+public:
+    virtual ~SqlSession() = default;
+    virtual SqlDialect dialect() const = 0;
+    virtual std::vector<SqlRow> query(std::string_view sql, const SqlParams& params) = 0;
+    // Returns the number of rows changed.
+    virtual std::int64_t execute(std::string_view sql, const SqlParams& params) = 0;
+    // Appended to a SELECT that reads a row it will change: row lock on PostgreSQL; SQLite's write
+    // transactions hold the database lock from their start and need nothing.
+    std::string_view forUpdate() const { return dialect() == SqlDialect::Postgres ? " FOR UPDATE" : ""; }
+};
+
+}  // namespace dh::server

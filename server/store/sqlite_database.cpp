@@ -1,0 +1,216 @@
+#include "server/store/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unordered_map>
+
+namespace dh::server {
+
+namespace {
+
+constexpr int kAttempts = 8;
+constexpr int kBusyTimeoutMs = 10000;
+
+bool isConflict(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || code == SQLITE_CONSTRAINT_UNIQUE ||
+           code == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+[[noreturn]] void fail(sqlite3* db, int code, std::string_view what) {
+    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    if (isConflict(code)) throw StoreConflict(message);
+    throw StoreError(message);
+}
+
+std::string shortest(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+}
+
+}  // namespace
+
+struct SqliteDatabase::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;  // prepared once per connection
+
+    ~Connection() {
+        for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    void run(const char* sql) {
+        char* error = nullptr;
+        const int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        if (code != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errstr(code);
+            sqlite3_free(error);
+            if (isConflict(code)) throw StoreConflict(message);
+            throw StoreError(message);
+        }
+    }
+
+    sqlite3_stmt* prepare(std::string_view sql) {
+        std::string key(sql);
+        const auto found = statements.find(key);
+        if (found != statements.end()) return found->second;
+        sqlite3_stmt* statement = nullptr;
+        const int code = sqlite3_prepare_v3(db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                            &statement, nullptr);
+        if (code != SQLITE_OK) fail(db, code, "prepare");
+        statements.emplace(std::move(key), statement);
+        return statement;
+    }
+};
+
+namespace {
+
+class SqliteSession final : public SqlSession {
+public:
+    explicit SqliteSession(SqliteDatabase::Connection& connection) : c_(connection) {}
+
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+
+    std::vector<SqlRow> query(std::string_view sql, const SqlParams& params) override {
+        sqlite3_stmt* statement = bind(sql, params);
+        std::vector<SqlRow> rows;
+        while (true) {
+            const int code = sqlite3_step(statement);
+            if (code == SQLITE_DONE) break;
+            if (code != SQLITE_ROW) finish(statement, code);
+            const int columns = sqlite3_column_count(statement);
+            std::vector<std::optional<std::string>> cells;
+            cells.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) cells.push_back(cell(statement, i));
+            rows.emplace_back(std::move(cells));
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+
+    std::int64_t execute(std::string_view sql, const SqlParams& params) override {
+        sqlite3_stmt* statement = bind(sql, params);
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (code != SQLITE_DONE) finish(statement, code);
+        sqlite3_reset(statement);
+        return sqlite3_changes64(c_.db);
+    }
+
+private:
+    sqlite3_stmt* bind(std::string_view sql, const SqlParams& params) {
+        sqlite3_stmt* statement = c_.prepare(sql);
+        sqlite3_clear_bindings(statement);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const std::string name = "$" + std::to_string(i + 1);
+            const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+            if (index == 0) continue;  // not used by this statement
+            int code = SQLITE_OK;
+            const SqlParam& p = params[i];
+            if (std::holds_alternative<std::nullptr_t>(p)) {
+                code = sqlite3_bind_null(statement, index);
+            } else if (const auto* v = std::get_if<std::int64_t>(&p)) {
+                code = sqlite3_bind_int64(statement, index, *v);
+            } else if (const auto* d = std::get_if<double>(&p)) {
+                code = sqlite3_bind_double(statement, index, *d);
+            } else {
+                const std::string& s = std::get<std::string>(p);
+                code = sqlite3_bind_text(statement, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+            if (code != SQLITE_OK) fail(c_.db, code, "bind");
+        }
+        return statement;
+    }
+
+    static std::optional<std::string> cell(sqlite3_stmt* statement, int column) {
+        switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_NULL: return std::nullopt;
+            case SQLITE_FLOAT: return shortest(sqlite3_column_double(statement, column));  // exact, unlike column_text
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            }
+        }
+    }
+
+    [[noreturn]] void finish(sqlite3_stmt* statement, int code) {
+        code = sqlite3_extended_errcode(c_.db);
+        sqlite3_reset(statement);
+        fail(c_.db, code, "step");
+    }
+
+    SqliteDatabase::Connection& c_;
+};
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    release(acquire());  // fails here, not on the first request, when the file cannot be opened
+}
+
+SqliteDatabase::~SqliteDatabase() = default;
+
+std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<Connection>();
+    const int code = sqlite3_open_v2(path_.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr);
+    if (code != SQLITE_OK) fail(connection->db, code, "open " + path_);
+    sqlite3_extended_result_codes(connection->db, 1);
+    sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
+    connection->run("PRAGMA journal_mode=WAL");
+    connection->run("PRAGMA synchronous=FULL");
+    connection->run("PRAGMA foreign_keys=ON");
+    return connection;
+}
+
+void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+void SqliteDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
+    std::unique_lock<std::mutex> writer(writerMutex_, std::defer_lock);
+    if (mode == TxMode::Write) writer.lock();
+    std::unique_ptr<Connection> connection = acquire();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            connection->run(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+            SqliteSession session(*connection);
+            body(session);
+            connection->run("COMMIT");
+            release(std::move(connection));
+            return;
+        } catch (const StoreConflict&) {
+            sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (attempt == kAttempts) {
+                release(std::move(connection));
+                throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 2));  // back off, then run again
+        } catch (...) {
+            sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            release(std::move(connection));
+            throw;
+        }
+    }
+}
+
+}  // namespace dh::server

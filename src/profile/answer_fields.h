@@ -1,0 +1,37 @@
+// Reads the fields of one answer record in order, storing each into its target as it goes.
+// A field that is missing or does not parse leaves its target as it was and makes that read,
+// and every later one, return false: the caller stops there and the request counts as unanswered,
+// while the fields read before stay stored.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dh {
+
+class AnswerFields {
+public:
+    // Fields of `record` split at `separator` ("/" for records, "|" for the parts of a list).
+    AnswerFields(std::string_view record, char separator);
+
+    bool text(std::string& out);
+    bool integer(int& out);
+    bool real(float& out);
+    bool intList(std::vector<int>& out);
+    // The next field as it stands, without storing anything (for fields handed on as text).
+    bool raw(std::string_view& out);
+
+    std::size_t size() const { return fields_.size(); }
+    bool ok() const { return ok_; }
+
+private:
+    bool next(std::string_view& field);
+
+    std::vector<std::string_view> fields_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace dh

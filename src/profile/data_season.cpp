@@ -1,0 +1,131 @@
+// Season end, race opponents and the top table: exchanges the menu starts outside the start-up chain.
+#include <string_view>
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "menu/main_menu.h"
+#include "menu/scene_ops.h"
+#include "profile/answer_fields.h"
+#include "profile/data.h"
+#include "profile/season_total.h"
+#include "wire/number_text.h"
+
+namespace dh {
+namespace {
+
+MainMenu* menu() { return MainMenu::mainMenu; }
+
+}  // namespace
+
+void Data::endSeason(int n) {
+    MainMenu::loading = true;
+    startAwaited({"endSeason", {user, wire::formatInt(n), mod}, 0.0, kAnswerWait, false,
+                  [this, n](const std::string& answer) {
+                      // The whole answer is the server time; a broken one pays nothing.
+                      if (!wire::parseFloat(answer)) return false;
+                      if (MainMenu* m = menu()) m->getTime(answer);
+                      const Reward reward = seasonReward(n);
+                      money += reward.coins;
+                      boxes2 += reward.boxes;
+                      seasonPlayer = season;
+                      average2 = average1;
+                      average1 = static_cast<float>(season);
+                      // No rivals until the next menu start finds new ones; rivalsStr stays as it was.
+                      if (rivals.empty()) rivals.emplace_back();
+                      rivals.front() = "na";
+                      for (std::size_t i = 1; i < rivals.size(); ++i) rivals[i].clear();
+                      for (int& entry : board) entry = 0;
+                      restart = false;
+                      MainMenu::loading = false;
+                      if (MainMenu* m = menu()) {
+                          m->ActivateBoxes();
+                          scene::setText(m->moneyText, wire::formatInt(money));
+                      }
+                      return true;
+                  },
+                  [this] {
+                      showPanelInternetInit();
+                      if (MainMenu* m = menu()) {
+                          scene::setActive(m->internetCheck1, false);
+                          scene::setActive(m->internetCheck2, true);
+                      }
+                  }});
+}
+
+void Data::ReadNames() {
+    MainMenu::loading = true;
+    startAwaited({"getNames", {}, 0.0, kAnswerWait, false,
+                  [this](const std::string& answer) {
+                      AnswerFields records(answer, '|');
+                      for (int i = 0; i < kPlayerSlot; ++i) {
+                          std::string_view record;
+                          if (!records.raw(record)) return false;
+                          AnswerFields f(record, '/');
+                          // Body before head here, unlike the other records.
+                          if (!f.text(namesR[i]) || !f.text(gendersR[i]) || !f.integer(bodiesR[i]) ||
+                              !f.integer(headsR[i]))
+                              return false;
+                      }
+                      namesR[kPlayerSlot] = name;
+                      gendersR[kPlayerSlot] = gender;
+                      bodiesR[kPlayerSlot] = body;
+                      headsR[kPlayerSlot] = head;
+                      MainMenu::loading = false;
+                      // On the profile's own object: the load replaces the menu scene, and this
+                      // routine has to outlive it.
+                      if (MainMenu* m = menu()) startRoutine(m->loadLevel());
+                      return true;
+                  },
+                  [this] {
+                      MainMenu::loading = false;
+                      showPanelInternet();
+                  }});
+}
+
+void Data::ReadTops() {
+    if (top) return;  // the table shown is current
+    startAwaited({"getTops", {}, 0.0, kAnswerWait, false,
+                  [this](const std::string& answer) {
+                      MainMenu* m = menu();
+                      AnswerFields records(answer, '|');
+                      std::vector<std::string_view> all;
+                      for (int k = 0; k < MainMenu::kTableRows; ++k) {
+                          std::string_view record;
+                          if (!records.raw(record)) return false;
+                          all.push_back(record);
+                      }
+                      // Record k fills row 7 - k: the last record is the top row.
+                      for (int r = 0; r < MainMenu::kTableRows; ++r) {
+                          AnswerFields f(all[static_cast<std::size_t>(MainMenu::kTableRows - 1 - r)], '/');
+                          std::string topName, topGender;
+                          float total = 0.0f;
+                          int topHead = 0, topBody = 0;
+                          if (!f.text(topName) || !f.real(total) || !f.text(topGender) || !f.integer(topHead) ||
+                              !f.integer(topBody))
+                              return false;
+                          // A picture number outside the tables is as unusable as a broken number.
+                          if (topHead < 0 || topHead >= MainMenu::kHeads || topBody < 0 || topBody >= MainMenu::kBodies)
+                              return false;
+                          if (!m) continue;
+                          const bool isMale = topGender == "m";
+                          scene::setText(m->tableTopName[r], topName);
+                          scene::setText(m->tableTopSocre[r], wire::formatInt(seasonPoints(total, season, true)));
+                          scene::setSprite(m->tableTopHead[r],
+                                           (isMale ? MainMenu::headsMImg : MainMenu::headsFImg)[topHead]);
+                          scene::setSprite(m->tableTopBody[r],
+                                           (isMale ? MainMenu::bodiesMImg : MainMenu::bodiesFImg)[topBody]);
+                      }
+                      if (m) {
+                          scene::setActive(m->topLoadin, false);
+                          scene::setActive(m->topReady, true);
+                      }
+                      top = true;
+                      return true;
+                  },
+                  [this] {
+                      MainMenu::loading = false;
+                      showPanelInternet();
+                  }});
+}
+
+}  // namespace dh
