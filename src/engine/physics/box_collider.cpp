@@ -24,9 +24,10 @@ void BoxCollider::appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<
         const Vec3 corner((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
         vertices.push_back(t.transformPoint(center() + corner));
     }
-    // Two triangles per face; winding does not matter to the bake.
-    static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    // Two triangles per face, wound so that cross(b - a, c - a) points out of the box: the
+    // navigation bake reads the top faces as floor and the sides as walls.
+    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {1, 3, 7, 5},
+                                         {0, 4, 6, 2}, {4, 5, 7, 6}, {0, 2, 3, 1}};
     for (const auto& f : kFaces) {
         for (int k : {f[0], f[1], f[2], f[0], f[2], f[3]}) indices.push_back(base + k);
     }

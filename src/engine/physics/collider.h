@@ -49,7 +49,8 @@ public:
     void setFriction(float friction);
     float restitution() const { return restitution_; }
     void setRestitution(float restitution);
-    // Navigation bakes its mesh from the walkable colliders of a scene (boxes and meshes).
+    // Navigation bakes its floor from the walkable colliders of a scene (boxes and meshes); the
+    // other static solid boxes and meshes are its walls.
     bool walkable() const { return walkable_; }
     void setWalkable(bool walkable) { walkable_ = walkable; }
 

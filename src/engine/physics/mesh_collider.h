@@ -1,6 +1,8 @@
 // Static triangles (track road, walls, ground). Never part of a compound: under a Rigidbody it
-// is a separate shape that follows its object (kinematic), and it never pushes a dynamic body.
-// The bounding tree is built when the collider joins the world.
+// is a separate shape that follows its object like a kinematic one. The bounding tree is built
+// when the collider joins the world. Collisions and rays treat triangles as two-sided; the
+// navigation bake reads a triangle (a, b, c) as facing up when cross(b - a, c - a) has a
+// positive Y.
 #pragma once
 
 #include <vector>

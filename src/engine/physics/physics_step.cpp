@@ -101,6 +101,10 @@ void PhysicsSystem::driveWheels(double dt) {
             v.setBrake(std::max(0.0f, w->brakeTorque) / radius * static_cast<float>(dt), w->index_);
             v.setSteeringValue(glm::radians(w->steerAngle), w->index_);
         }
+        // Suspension, drive and tyre impulses before the step rather than as a world action
+        // after it: the step's gravity then meets the suspension within the same step, and a car
+        // at rest reads back a velocity of zero instead of g * dt upward.
+        v.updateVehicle(static_cast<btScalar>(dt));
     }
 }
 

@@ -281,7 +281,6 @@ void PhysicsSystem::detachWheel(WheelCollider& w) {
 
 void PhysicsSystem::takeOutBody(Rigidbody& r, OnLeave how) {
     if (r.vehicle_) {
-        bullet_->world.removeAction(r.vehicle_.get());
         r.vehicle_.reset();
         r.raycaster_.reset();
     }
@@ -406,7 +405,6 @@ void PhysicsSystem::rebuildBody(Rigidbody& r) {
     if (!r.wanted_) return;
     // Take the old body apart, keeping its motion and its colliders' contacts.
     if (r.vehicle_) {
-        bullet_->world.removeAction(r.vehicle_.get());
         r.vehicle_.reset();
         r.raycaster_.reset();
     }
@@ -547,7 +545,7 @@ void PhysicsSystem::buildVehicle(Rigidbody& r) {
         w->index_ = static_cast<int>(i);
         w->spinRadians_ = 0.0f;
     }
-    bullet_->world.addAction(r.vehicle_.get());
+    // Not a world action: driveWheels updates it before the step (see there).
 }
 
 }  // namespace dh

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics_fixture.h"
+
+namespace dh {
+namespace {
+
+struct RayCase {
+    const char* name;
+    Vec3 origin;
+    Vec3 direction;
+    float length;
+    std::uint32_t mask;
+    const char* hitObject;  // nullptr: a miss
+    float distance;
+};
+
+// Along +Z: a trigger pickup (layer 0), a wall on layer 2, the road end (layer 0). Along +X: a
+// car whose hit box is a child shape of its body.
+TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
+    World world;
+    Physics::install(world);
+    testing::box(world, "pickup", {0, 0, 5}, {1, 1, 1}, true)->setTag("hit");
+    GameObject* wall = testing::box(world, "wall", {0, 0, 10}, {4, 4, 1});
+    wall->setLayer(2);
+    testing::box(world, "end", {0, 0, 15}, {4, 4, 1})->setTag("road");
+    GameObject* car = world.createObject("car");
+    car->transform().setPosition({10, 0, 0});
+    car->addComponent<Rigidbody>()->setUseGravity(false);
+    testing::box(world, "body", {10, 0, 0}, {2, 1, 2}, false, car)->setLayer(2);
+    testing::box(world, "hitbox", {10, 1, 0}, {2, 1, 2}, false, car)->setTag("shot");
+    world.runFor(0.02);
+
+    const RayCase cases[] = {
+        {"trigger first", {0, 0, 0}, {0, 0, 1}, 20, Physics::kDefaultRaycastLayers, "pickup", 4.5f},
+        {"layer 2 only", {0, 0, 0}, {0, 0, 3}, 20, 1u << 2, "wall", 9.5f},
+        {"layer 2 skipped by default", {0, 0, 7}, {0, 0, 1}, 20, Physics::kDefaultRaycastLayers, "end", 7.5f},
+        {"too short", {0, 0, 0}, {0, 0, 1}, 4, Physics::kAllLayers, nullptr, 0},
+        {"misses sideways", {0, 0, 0}, {0, 1, 0}, 50, Physics::kAllLayers, nullptr, 0},
+        {"zero direction", {0, 0, 0}, {0, 0, 0}, 50, Physics::kAllLayers, nullptr, 0},
+        {"child shape of a body", {0, 1, 0}, {1, 0, 0}, 20, Physics::kDefaultRaycastLayers, "hitbox", 9.0f},
+        {"body shape masked out", {0, 0, 0}, {1, 0, 0}, 20, Physics::kDefaultRaycastLayers, nullptr, 0},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool hitSomething = Physics::raycast(world, c.origin, c.direction, c.length, hit, c.mask);
+        ASSERT_EQ(hitSomething, c.hitObject != nullptr);
+        if (!c.hitObject) continue;
+        EXPECT_EQ(hit.gameObject->name(), c.hitObject);
+        EXPECT_EQ(&hit.collider->gameObject(), hit.gameObject);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 1e-3f);
+        EXPECT_LT(glm::dot(hit.normal, c.direction), 0.0f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(world, {0, 1, 0}, {1, 0, 0}, 20, hit));
+    EXPECT_EQ(hit.tag(), "shot");
+    EXPECT_EQ(hit.rigidbody, car->getComponent<Rigidbody>());
+}
+
+// Deactivating or destroying an object, or disabling its collider, takes it out of the world
+// at once; reactivating puts it back before the next step.
+TEST(Raycast, CollidersLeaveAndRejoinWithTheirObjects) {
+    World world;
+    GameObject* target = testing::box(world, "target", {0, 0, 5}, {1, 1, 1});
+    auto* collider = target->getComponent<BoxCollider>();
+    auto visible = [&] { return Physics::raycast(world, {0, 0, 0}, {0, 0, 1}, 10); };
+    ASSERT_TRUE(visible());  // installed by the collider, joined by the ray
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"deactivated", [&] { target->setActive(false); }, false},
+        {"reactivated", [&] { target->setActive(true); }, true},
+        {"collider disabled", [&] { collider->setEnabled(false); }, false},
+        {"collider enabled", [&] { collider->setEnabled(true); }, true},
+        {"moved away", [&] { target->transform().setPosition({3, 0, 5}); world.runFor(0.02); }, false},
+        {"moved back", [&] { target->transform().setPosition({0, 0, 5}); world.runFor(0.02); }, true},
+        {"destroyed", [&] { world.destroy(target); world.runFor(0.02); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(visible(), s.visible);
+    }
+}
+
+}  // namespace
+}  // namespace dh
