@@ -16,13 +16,13 @@ pkg_check_modules(DH_EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(DH_EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(DH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(DH_IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(DH_GLES REQUIRED IMPORTED_TARGET glesv2)
 
 add_library(dh::bullet ALIAS PkgConfig::DH_BULLET)
 add_library(dh::curl ALIAS PkgConfig::DH_CURL)
 add_library(dh::sqlite ALIAS PkgConfig::DH_SQLITE)
 add_library(dh::pqxx ALIAS PkgConfig::DH_PQXX)
 add_library(dh::httplib ALIAS PkgConfig::DH_HTTPLIB)
-add_library(dh::imgui ALIAS PkgConfig::DH_IMGUI)
 
 add_library(dh_glm INTERFACE)
 target_compile_definitions(dh_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
@@ -43,3 +43,12 @@ add_library(dh::stb ALIAS dh_stb)
 
 add_library(dh_cli11 INTERFACE)
 add_library(dh::cli11 ALIAS dh_cli11)
+
+# Dear ImGui's SDL2 and OpenGL ES 3 backends ship as example sources in the package; dh::imgui is
+# the core library plus those two, built here (not our code, so without our warning flags).
+set(DH_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
+add_library(dh_imgui STATIC ${DH_IMGUI_BACKENDS}/imgui_impl_sdl.cpp ${DH_IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
+target_include_directories(dh_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
+target_compile_definitions(dh_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
+target_link_libraries(dh_imgui PUBLIC PkgConfig::DH_IMGUI PkgConfig::DH_GLES SDL2::SDL2)
+add_library(dh::imgui ALIAS dh_imgui)

@@ -1,0 +1,62 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace dh {
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+    AppOptions o;
+    CLI::App cli{"Dead Heat: an arcade racing game."};
+
+    bool offscreen = false, headless = false;
+    auto* offscreenFlag = cli.add_flag("--offscreen", offscreen, "Render without a display (SDL offscreen video with EGL)");
+    auto* headlessFlag = cli.add_flag("--headless", headless, "Run the game with no renderer at all");
+    offscreenFlag->excludes(headlessFlag);
+    cli.add_option("--width", o.width, "Window or frame width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", o.height, "Window or frame height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
+    cli.add_flag("--overlay", o.overlay, "Show the developer overlay from the start (F1 toggles)");
+    cli.add_flag("--mute", o.mute, "No sound");
+
+    auto* screenshotOpt = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+    auto* atOpt = cli.add_option("--at", o.at, "Game time in seconds at which to take the screenshot and quit")
+                      ->check(CLI::Range(0.0, 1.0e6));
+    screenshotOpt->needs(atOpt);
+    screenshotOpt->excludes(headlessFlag);
+    cli.add_option("--script", o.script, "Automation: a file of JSON lines (offscreen or headless)")
+                          ->check(CLI::ExistingFile);
+    cli.add_option("--scene", o.scene, "Scene to open at start");
+    cli.add_option("--seed", o.seed, "Random seed of the game world");
+
+    std::string server, storePage, adUnit;
+    auto* serverOpt = cli.add_option("--server", server, "Game server base URL (default: start one in this process)");
+    auto* storeOpt = cli.add_option("--store-page", storePage, "Store page URL");
+    auto* adOpt = cli.add_option("--ad-unit", adUnit, "Rewarded advertisement unit id");
+    cli.add_option("--config", o.configFile, "Config file (JSON) with ServiceBaseUrl, StorePageUrl, RewardedAdUnitId");
+
+    // Flags other parts of the game add later (--race N, --autopilot) go here.
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return ParsedCommandLine{std::nullopt, code == 0 ? 0 : 2};
+    }
+    o.mode = offscreen ? RunMode::Offscreen : headless ? RunMode::Headless : RunMode::Window;
+    if (!o.script.empty() && o.mode == RunMode::Window) {
+        std::fprintf(stderr, "--script runs with --offscreen or --headless\n");
+        return ParsedCommandLine{std::nullopt, 2};
+    }
+    if (o.fullscreen && o.mode != RunMode::Window) {
+        std::fprintf(stderr, "--fullscreen applies to a window only\n");
+        return ParsedCommandLine{std::nullopt, 2};
+    }
+    if (*serverOpt) o.config.ServiceBaseUrl = server;
+    if (*storeOpt) o.config.StorePageUrl = storePage;
+    if (*adOpt) o.config.RewardedAdUnitId = adUnit;
+    return ParsedCommandLine{o, 0};
+}
+
+}  // namespace dh

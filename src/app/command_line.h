@@ -1,0 +1,43 @@
+// Everything the deadheat program can be told on its command line. Every flag is defined in
+// command_line.cpp, so a new one is added there and here only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/config_loader.h"
+
+namespace dh {
+
+enum class RunMode {
+    Window,     // an SDL window on the desktop, the clock following wall time
+    Offscreen,  // rendered without a display (screenshots); the clock runs as fast as it can
+    Headless,   // no renderer at all; the clock runs as fast as it can
+};
+
+struct AppOptions {
+    RunMode mode = RunMode::Window;
+    int width = 1280;  // window, or offscreen frame, in pixels
+    int height = 720;
+    bool fullscreen = false;
+    bool overlay = false;  // start with the developer overlay shown
+    bool mute = false;
+    std::string screenshot;  // PNG written at `at`
+    std::optional<double> at;  // seconds of game time: take the screenshot, then quit
+    std::string script;        // automation: JSON lines (offscreen and headless)
+    std::string scene = "Showcase";
+    std::uint64_t seed = 1;  // the world's random seed
+    std::string configFile;  // empty: the user's config.json when present
+    ConfigOverrides config;  // --server and friends
+};
+
+struct ParsedCommandLine {
+    std::optional<AppOptions> options;  // empty: do not run
+    int exitCode = 0;                   // when not running: 0 after --help, 2 after an error
+};
+
+// Prints help or errors itself (stdout / stderr).
+ParsedCommandLine parseCommandLine(int argc, char** argv);
+
+}  // namespace dh

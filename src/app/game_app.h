@@ -1,0 +1,51 @@
+// The deadheat program put together: services, the world and its systems, content, and the
+// display, renderer, sound and overlay the run mode asks for; then the loop of that mode.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace dh {
+
+class World;
+class Display;
+class Renderer;
+class DevOverlay;
+class AudioBackend;
+class HttpClient;
+class EmbeddedServer;
+class AssetCatalog;
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Returns the process exit code: 0 done, 1 a script command failed, 2 the game could not start.
+    int run();
+
+private:
+    bool start(std::string& error);
+    int runWindow();
+    int runUnattended();  // offscreen or headless: the clock runs as fast as it can
+    bool screenshot(const std::string& file, std::string& error);
+
+    AppOptions options_;
+    std::string serviceBaseUrl_;
+    // Destroyed bottom-up: the world (and every component) before the renderer and the GL
+    // context it uses, the sound device after the sources that play on it.
+    std::unique_ptr<EmbeddedServer> server_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<AssetCatalog> catalog_;
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace dh

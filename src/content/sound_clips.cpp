@@ -1,0 +1,190 @@
+#include "content/sound_clips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+namespace dh {
+
+namespace {
+
+constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr float kPeak = 0.9f;  // every clip is normalised to this peak
+
+// Deterministic white noise in -1..1.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed) {}
+    float next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// One-pole low-pass; `cutoff` in Hz may change per sample.
+class LowPass {
+public:
+    float step(float x, double cutoff, int rate) {
+        const double a = 1.0 - std::exp(-kTau * cutoff / rate);
+        y_ += static_cast<float>(a) * (x - y_);
+        return y_;
+    }
+
+private:
+    float y_ = 0.0f;
+};
+
+AudioClipRef make(const std::string& name, int rate, double seconds, const std::function<float(double t)>& sample) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = rate;
+    const auto count = static_cast<size_t>(std::lround(seconds * rate));
+    clip->samples.resize(count);
+    for (size_t i = 0; i < count; ++i) clip->samples[i] = sample(static_cast<double>(i) / rate);
+    float peak = 0.0f;
+    for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+    if (peak > 0.0f)
+        for (float& s : clip->samples) s *= kPeak / peak;
+    return clip;
+}
+
+float envelope(double t, double attack, double decayTau) {
+    const double a = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
+    return static_cast<float>(a * std::exp(-t / decayTau));
+}
+
+AudioClipRef engineLoop(int rate) {
+    // One second of whole cycles of every partial, so the loop point is seamless. The 55 Hz
+    // fundamental with a 27.5 Hz firing pulse reads as a small four-cylinder at idle.
+    return make("engine", rate, 1.0, [](double t) {
+        double s = 0.0;
+        const double amps[] = {1.0, 0.6, 0.45, 0.25, 0.18, 0.1};
+        for (int h = 0; h < 6; ++h) s += amps[h] * std::sin(kTau * 55.0 * (h + 1) * t + h * 0.7);
+        const double pulse = 0.65 + 0.35 * std::sin(kTau * 27.5 * t);
+        return static_cast<float>(s * pulse);
+    });
+}
+
+AudioClipRef crash(int rate) {
+    Noise noise(7);
+    LowPass lp;
+    return make("crash", rate, 0.7, [=](double t) mutable {
+        const float n = lp.step(noise.next(), 3500.0, rate) * envelope(t, 0.002, 0.12);
+        const float thump = static_cast<float>(std::sin(kTau * 70.0 * t)) * envelope(t, 0.001, 0.08);
+        float rattle = 0.0f;
+        for (double f : {523.0, 817.0, 1290.0, 1933.0}) rattle += static_cast<float>(std::sin(kTau * f * t));
+        rattle *= 0.2f * envelope(t, 0.001, 0.2);
+        return n + 0.9f * thump + rattle;
+    });
+}
+
+AudioClipRef explosion(int rate) {
+    Noise noise(11);
+    LowPass lp;
+    return make("explosion", rate, 1.6, [=](double t) mutable {
+        const double cutoff = 200.0 + 2400.0 * std::exp(-t / 0.25);
+        const float rumble = lp.step(noise.next(), cutoff, rate) * envelope(t, 0.005, 0.45);
+        const double f = 45.0 * std::exp(-t / 0.8) + 25.0;
+        const float boom = static_cast<float>(std::sin(kTau * f * t)) * envelope(t, 0.002, 0.3);
+        return rumble * 1.4f + boom;
+    });
+}
+
+AudioClipRef squeal(int rate) {
+    Noise noise(13);
+    LowPass lp;
+    return make("squeal", rate, 0.8, [=](double t) mutable {
+        const double vibrato = 40.0 * std::sin(kTau * 9.0 * t);
+        const double phase = kTau * 2200.0 * t + vibrato / 9.0;
+        const float tone = static_cast<float>(std::sin(phase) + 0.3 * std::sin(2.0 * phase));
+        const float hiss = (noise.next() - lp.step(noise.next(), 1800.0, rate)) * 0.3f;
+        const float env = static_cast<float>(std::min(1.0, t / 0.05) * std::min(1.0, (0.8 - t) / 0.2));
+        return (tone + hiss) * env;
+    });
+}
+
+AudioClipRef click(int rate) {
+    return make("click", rate, 0.06, [](double t) {
+        const float tone = static_cast<float>(std::sin(kTau * 1800.0 * t)) * envelope(t, 0.0005, 0.012);
+        const float tick = t < 0.002 ? 1.0f - static_cast<float>(t / 0.002) : 0.0f;
+        return tone + 0.5f * tick;
+    });
+}
+
+AudioClipRef coins(int rate) {
+    // Two bright notes (G6 then C7), square-ish.
+    return make("coins", rate, 0.55, [](double t) {
+        auto note = [](double f, double tt) {
+            if (tt < 0.0) return 0.0f;
+            const double s = std::sin(kTau * f * tt) + 0.3 * std::sin(kTau * 3.0 * f * tt) + 0.15 * std::sin(kTau * 5.0 * f * tt);
+            return static_cast<float>(s) * envelope(tt, 0.002, 0.12);
+        };
+        return note(1568.0, t) * (t < 0.08 ? 1.0f : 0.3f) + note(2093.0, t - 0.08);
+    });
+}
+
+AudioClipRef pickup(int rate) {
+    double phase = 0.0;
+    return make("pickup", rate, 0.35, [=](double t) mutable {
+        const double f = 500.0 + 1000.0 * (t / 0.35);
+        phase += kTau * f / rate;
+        const double tri = 2.0 / std::numbers::pi * std::asin(std::sin(phase));
+        return static_cast<float>(tri) * static_cast<float>(std::min(1.0, t / 0.01) * std::min(1.0, (0.35 - t) / 0.08));
+    });
+}
+
+AudioClipRef missile(int rate) {
+    Noise noise(17);
+    LowPass lp;
+    double phase = 0.0;
+    return make("missile", rate, 1.0, [=](double t) mutable {
+        const float whoosh = lp.step(noise.next(), 600.0 + 2500.0 * t, rate);
+        const double f = 300.0 + 500.0 * t;
+        phase += kTau * f / rate;
+        const float tone = 0.25f * static_cast<float>(std::sin(phase));
+        const float env = static_cast<float>(std::min(1.0, t / 0.1) * std::min(1.0, (1.0 - t) / 0.3));
+        return (whoosh * 2.0f + tone) * env;
+    });
+}
+
+AudioClipRef splat(int rate) {
+    Noise noise(19);
+    LowPass lp;
+    double phase = 0.0;
+    return make("splat", rate, 0.3, [=](double t) mutable {
+        const float wet = lp.step(noise.next(), 900.0, rate) * envelope(t, 0.001, 0.05);
+        const double f = 60.0 + 140.0 * std::exp(-t / 0.04);
+        phase += kTau * f / rate;
+        return wet * 2.0f + static_cast<float>(std::sin(phase)) * envelope(t, 0.001, 0.07);
+    });
+}
+
+}  // namespace
+
+AudioClipRef SoundClips::byName(const std::string& name) const {
+    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat})
+        if (c && c->name == name) return c;
+    return nullptr;
+}
+
+SoundClips synthesizeSoundClips(int rate) {
+    SoundClips s;
+    s.engineLoop = engineLoop(rate);
+    s.crash = crash(rate);
+    s.explosion = explosion(rate);
+    s.squeal = squeal(rate);
+    s.click = click(rate);
+    s.coins = coins(rate);
+    s.pickup = pickup(rate);
+    s.missile = missile(rate);
+    s.splat = splat(rate);
+    return s;
+}
+
+}  // namespace dh

@@ -1,0 +1,124 @@
+#include "engine/audio/sdl_mixer_audio_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dh {
+
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& error, int channels) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("audio start failed: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no sound device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlMixerAudioBackend> b(new SdlMixerAudioBackend());
+    Uint16 format = 0;
+    Mix_QuerySpec(&b->rate_, &format, &b->deviceChannels_);
+    b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(std::max(1, channels))));
+    return b;
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, c] : clips_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipRef& clip) {
+    auto it = clips_.find(clip.get());
+    if (it != clips_.end()) {
+        if (it->second.source.lock() == clip) return it->second.chunk;
+        Mix_FreeChunk(it->second.chunk);
+        clips_.erase(it);
+    }
+    sweepClips();
+    // Linear resampling to the device rate, mono to every device channel, signed 16-bit.
+    const double step = static_cast<double>(clip->sampleRate) / rate_;
+    const auto frames = static_cast<size_t>(std::floor(static_cast<double>(clip->samples.size()) / step));
+    Converted c;
+    c.source = clip;
+    c.bytes.resize(frames * static_cast<size_t>(deviceChannels_) * sizeof(Sint16));
+    auto* out = reinterpret_cast<Sint16*>(c.bytes.data());
+    for (size_t f = 0; f < frames; ++f) {
+        const double pos = static_cast<double>(f) * step;
+        const auto i = static_cast<size_t>(pos);
+        const double frac = pos - static_cast<double>(i);
+        const float a = clip->samples[i];
+        const float b = i + 1 < clip->samples.size() ? clip->samples[i + 1] : a;
+        const float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
+        const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
+        for (int ch = 0; ch < deviceChannels_; ++ch) out[f * static_cast<size_t>(deviceChannels_) + static_cast<size_t>(ch)] = s;
+    }
+    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    if (!c.chunk) return nullptr;
+    Mix_Chunk* chunk = c.chunk;
+    clips_.emplace(clip.get(), std::move(c));
+    return chunk;
+}
+
+void SdlMixerAudioBackend::sweepClips() {
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        if (it->second.source.expired()) {
+            // Stop whatever still plays it before the samples go.
+            for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+                if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
+            Mix_FreeChunk(it->second.chunk);
+            it = clips_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+AudioBackend::Voice SdlMixerAudioBackend::play(const AudioClipRef& clip, float volume, bool loop) {
+    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return 0;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channels_.size())) return 0;  // all channels busy
+    channels_[static_cast<size_t>(channel)] = Channel{next_++, volume};
+    applyVolume(channel);
+    return channels_[static_cast<size_t>(channel)].voice;
+}
+
+int SdlMixerAudioBackend::channelOf(Voice voice) const {
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].voice == voice && voice != 0) return static_cast<int>(i);
+    return -1;
+}
+
+void SdlMixerAudioBackend::stop(Voice voice) {
+    const int ch = channelOf(voice);
+    if (ch < 0) return;
+    if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+    channels_[static_cast<size_t>(ch)].voice = 0;
+}
+
+void SdlMixerAudioBackend::setVolume(Voice voice, float volume) {
+    const int ch = channelOf(voice);
+    if (ch < 0) return;
+    channels_[static_cast<size_t>(ch)].volume = volume;
+    applyVolume(ch);
+}
+
+void SdlMixerAudioBackend::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+        if (channels_[static_cast<size_t>(ch)].voice) applyVolume(ch);
+}
+
+void SdlMixerAudioBackend::applyVolume(int ch) {
+    const float level = std::clamp(channels_[static_cast<size_t>(ch)].volume * master_ / kHeadroom, 0.0f, 1.0f);
+    Mix_Volume(ch, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+}  // namespace dh

@@ -1,0 +1,83 @@
+// Draws a World: the 3D pass (sky, meshes, labels) from the main camera at the resolution scale,
+// scaled up to the frame, then the UI at full resolution, then an optional overlay. The frame is
+// kept in the renderer's own buffer, so it can be read back (screenshots) and shown on the window
+// (present) alike, on screen or offscreen. Reads the world, never changes it.
+// Needs a current OpenGL ES 3.0 context (Display) for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/frame_stats.h"
+#include "engine/render/pixel_image.h"
+
+namespace dh {
+
+class World;
+class Font;
+class GpuMeshCache;
+class TextureCache;
+class QuadBatch;
+class SkyPass;
+class MeshPass;
+class LabelPass;
+class UiPass;
+
+class Renderer {
+public:
+    struct Options {
+        std::filesystem::path fontFile;
+        bool waitForGpuEachPass = false;  // profiling: per-pass times include the GPU's work
+    };
+
+    // nullptr and a reason in `error` when the font cannot be loaded.
+    static std::unique_ptr<Renderer> create(const Options& options, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Renders the world's current state into a frame of width x height pixels.
+    void render(const World& world, int width, int height);
+    // Drawn after the UI into the frame (the developer overlay).
+    std::function<void()> overlay;
+    // Copies the last frame onto the window's framebuffer of the given size.
+    void present(int width, int height);
+    // The last frame.
+    PixelImage readPixels() const;
+
+    // The last finished frame (during overlay drawing: the one before).
+    const FrameStats& stats() const { return stats_; }
+    const Font& font() const { return *font_; }
+    int width() const { return frame_.width; }
+    int height() const { return frame_.height; }
+
+private:
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        void ensure(int w, int h, bool withDepth);
+        void release();
+    };
+    Renderer() = default;
+    void sync() const;
+
+    Options options_;
+    std::unique_ptr<Font> font_;
+    GLuint fontTexture_ = 0;
+    std::unique_ptr<GpuMeshCache> meshes_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<QuadBatch> batch_;
+    std::unique_ptr<SkyPass> sky_;
+    std::unique_ptr<MeshPass> meshPass_;
+    std::unique_ptr<LabelPass> labels_;
+    std::unique_ptr<UiPass> ui_;
+    Target scene_;
+    Target frame_;
+    FrameStats stats_;
+};
+
+}  // namespace dh

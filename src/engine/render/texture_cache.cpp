@@ -1,0 +1,62 @@
+#include "engine/render/texture_cache.h"
+
+#include <cstdint>
+
+namespace dh {
+
+namespace {
+
+GLuint upload(int width, int height, const std::uint8_t* rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Sprite rows are bottom-up, which is the order GL expects.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+}  // namespace
+
+TextureCache::TextureCache() {
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = upload(1, 1, white);
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
+    glDeleteTextures(1, &white_);
+}
+
+GLuint TextureCache::get(const SpriteRef& sprite) {
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->rgba.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4)
+        return white_;
+    auto it = entries_.find(sprite.get());
+    if (it != entries_.end()) {
+        if (it->second.source.lock() == sprite) return it->second.texture;
+        glDeleteTextures(1, &it->second.texture);
+        entries_.erase(it);
+    }
+    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data())};
+    entries_.emplace(sprite.get(), e);
+    return e.texture;
+}
+
+void TextureCache::sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace dh

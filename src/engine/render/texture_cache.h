@@ -1,0 +1,36 @@
+// GPU textures for sprites (UI pictures, material textures), made on first use and kept while
+// the sprite lives; keyed like GpuMeshCache. A sprite without pixels, or none, is plain white.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/assets/sprite.h"
+
+namespace dh {
+
+class TextureCache {
+public:
+    TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // Mipmapped, linear, repeating.
+    GLuint get(const SpriteRef& sprite);
+    GLuint white() const { return white_; }
+    void sweep();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Sprite> source;
+        GLuint texture = 0;
+    };
+    std::unordered_map<const Sprite*, Entry> entries_;
+    GLuint white_ = 0;
+};
+
+}  // namespace dh
