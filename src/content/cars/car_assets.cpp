@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/cars/car_mesh.h"
+#include "content/sound_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
@@ -239,6 +240,19 @@ GameObject* buildModel(World& w, int number) {
 }
 
 }  // namespace
+
+CarSounds carSounds(const SoundClips& clips) {
+    CarSounds s;
+    s.motor = clips.engineLoop;
+    s.boost = clips.pickup;
+    s.turboShort = clips.missile;
+    s.turboLong = clips.missile;
+    s.landing = clips.crash;
+    s.crash = clips.crash;
+    s.explosion = clips.explosion;
+    s.squeal = clips.squeal;
+    return s;
+}
 
 AssetRef carAiRef(int number) { return "car/ai/" + std::to_string(number); }
 AssetRef carPlayerRef(int number) { return "car/player/" + std::to_string(number); }
