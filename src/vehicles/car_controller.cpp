@@ -24,11 +24,11 @@ void CarController::fixedUpdate() {
     HandleSteering();
 }
 
+float CarController::steerInput(const Vec2& touchDist) { return std::clamp(2.0f * touchDist.x, -1.0f, 1.0f); }
+
 void CarController::GetInput() {
-    // Half a pixel of sideways drag per frame is already full steer; a resting finger gives none.
     const FixedTouchField* field = adminRace::admin ? adminRace::admin->touchFild : nullptr;
-    const float dx = field ? field->TouchDist.x : 0.0f;
-    horizontalInput = std::clamp(2.0f * dx, -1.0f, 1.0f);
+    horizontalInput = field ? steerInput(field->TouchDist) : 0.0f;
 }
 
 void CarController::HandleMotor() {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/routine.h"
 
 namespace dh {
@@ -42,6 +43,10 @@ public:
 
     void start() override;
     void fixedUpdate() override;
+
+    // Steering input from the touch area's drag of this frame (pixels): twice the sideways
+    // movement, clamped to [-1, 1], so half a pixel per frame is already full steer.
+    static float steerInput(const Vec2& touchDist);
 
 private:
     void applyCorridor();

@@ -16,6 +16,16 @@
 namespace dh {
 namespace {
 
+TEST(PlayerSteering, InputFromTheDragOfAFrame) {
+    struct Case {
+        Vec2 drag;
+        float input;
+    };
+    const Case cases[] = {{{10.0f, 3.0f}, 1.0f}, {{0.2f, 0.0f}, 0.4f}, {{0.0f, 50.0f}, 0.0f},
+                          {{-0.5f, 0.0f}, -1.0f}, {{-0.1f, 0.0f}, -0.2f}, {{-300.0f, 0.0f}, -1.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(CarController::steerInput(c.drag), c.input) << c.drag.x;
+}
+
 struct PlayerCar : testing::Test {
     RecordingAudioBackend rec;
     World world{5};
