@@ -63,8 +63,10 @@ void CarController::HandleSteering() {
         // The car's own steering strength, without the section's factors.
         currentSteerAngle = carVar->AngVelocity * horizontalInput;
         driving::setSteerAngle(frontLeftWheel, frontRightWheel, currentSteerAngle);
-        const float roll = std::fabs(driving::bodyAngularVelocity(rigidBody).z);
-        if ((roll > maxAngular || curving == 1) && carVar->onFloor && !carVar->ramp) {
+        // The rate of turn is about the vertical axis (world y here); a car that stays level
+        // never turns about the others, so they would never squeal.
+        const float turnRate = std::fabs(driving::bodyAngularVelocity(rigidBody).y);
+        if ((turnRate > maxAngular || curving == 1) && carVar->onFloor && !carVar->ramp) {
             makeWheelsSound();
             if (curving == 0) startRoutine(timeWheelsSound());
         } else {

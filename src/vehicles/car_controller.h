@@ -24,7 +24,7 @@ public:
     float currentSteerAngle = 0.0f;   // degrees, last given to the front wheels
     AudioClipRef wheelsSound;                  // asset: tyre squeal loop
     AudioSource* audioSourceWheels = nullptr;  // asset
-    float maxAngular = 0.0f;          // asset: |angular velocity about world z| (rad/s) above which tyres squeal
+    float maxAngular = 0.0f;          // asset: rate of turn (rad/s about the vertical) above which tyres squeal
     float motorForce = 0.0f;          // asset: motor torque per front wheel
     WheelCollider* frontLeftWheel = nullptr;   // asset
     WheelCollider* frontRightWheel = nullptr;  // asset

@@ -67,6 +67,7 @@ struct Person : Component {
     CarController* pc = nullptr;
     test::RingTrack* ring = nullptr;
     float input = 0.0f;
+    int steps = 0, squealing = 0;
     void update() override {
         const Vec3 p = pc->transform().position();
         const float phi = glm::degrees(std::atan2(p.z, -p.x));
@@ -78,6 +79,8 @@ struct Person : Component {
         pc->horizontalInput = input;
         pc->HandleMotor();
         pc->HandleSteering();
+        ++steps;
+        squealing += pc->sound;
     }
 };
 
@@ -106,6 +109,14 @@ TEST(PlayerDriving, APersonCanDriveEveryCarRoundTheTightestCurve) {
             EXPECT_EQ(car->position, 25.0f) << "car " << n << " level " << level;
             EXPECT_EQ(wrecks, 0) << "car " << n << " level " << level;
             EXPECT_LT(off, 6.0f) << "car " << n << " level " << level;  // stays off the walls
+            // The tyres squeal in hard turns: most of the way round this ring at the top level's
+            // speed, now and then at the first level's.
+            const double share = static_cast<double>(person->squealing) / person->steps;
+            if (level == 10.0f) {
+                EXPECT_GT(share, 0.5) << "car " << n;
+            } else {
+                EXPECT_LT(share, 0.5) << "car " << n;
+            }
         }
 }
 

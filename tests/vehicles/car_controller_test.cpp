@@ -88,7 +88,7 @@ TEST_F(PlayerCar, AirbornePitchIsLimitedEvenWhileStunned) {
 
 TEST_F(PlayerCar, SquealIsHeldHalfASecondAndNeverStartsOnARampOrRightAfterACrash) {
     car->onFloor = true;
-    car->rigidBody->setAngularVelocity(Vec3(0.0f, 0.0f, pc->maxAngular + 0.5f));
+    car->rigidBody->setAngularVelocity(Vec3(0.0f, pc->maxAngular + 0.5f, 0.0f));
     pc->HandleSteering();
     EXPECT_TRUE(squealing());
     EXPECT_EQ(pc->curving, 1);
@@ -106,7 +106,7 @@ TEST_F(PlayerCar, SquealIsHeldHalfASecondAndNeverStartsOnARampOrRightAfterACrash
     for (int blocker = 0; blocker < 2; ++blocker) {
         car->ramp = blocker == 0;
         car->crashO = blocker == 1;
-        car->rigidBody->setAngularVelocity(Vec3(0.0f, 0.0f, -(pc->maxAngular + 0.5f)));
+        car->rigidBody->setAngularVelocity(Vec3(0.0f, -(pc->maxAngular + 0.5f), 0.0f));
         pc->HandleSteering();
         EXPECT_FALSE(squealing()) << blocker;
         pc->muteWheelsSound();
