@@ -13,6 +13,76 @@
 namespace dh {
 
 struct NearestRay : btCollisionWorld::RayResultCallback {
+    // Closest entry of the ray into a box (half extents h, centred at the origin), as a
+    // fraction of the ray; false when it misses or starts inside (like Bullet's casts).
+    static bool enterBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& t, btVector3& n) {
+        btScalar tNear = -BT_LARGE_FLOAT, tFar = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < SIMD_EPSILON) {
+                if (o[k] < -h[k] || o[k] > h[k]) return false;
+                continue;
+            }
+            btScalar t0 = (-h[k] - o[k]) / d[k], t1 = (h[k] - o[k]) / d[k];
+            if (t0 > t1) btSwap(t0, t1);
+            if (t0 > tNear) {
+                tNear = t0;
+                axis = k;
+            }
+            tFar = btMin(tFar, t1);
+            if (tNear > tFar) return false;
+        }
+        if (axis < 0 || tNear < 0 || tNear > 1) return false;
+        t = tNear;
+        n.setZero();
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        return true;
+    }
+
+    static bool enterSphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t, btVector3& n) {
+        const btScalar a = d.length2(), b = o.dot(d), c = o.length2() - r * r;
+        if (c <= 0 || a <= 0) return false;  // starts inside
+        const btScalar disc = b * b - a * c;
+        if (disc < 0) return false;
+        t = (-b - btSqrt(disc)) / a;
+        if (t < 0 || t > 1) return false;
+        n = (o + d * t).normalized();
+        return true;
+    }
+
+    // Tests every part of a body when all are boxes or spheres; false leaves them to Bullet.
+    bool testParts(const btCollisionObject& o) {
+        const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+        if (o.getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;  // no parts
+        const int n = compound->getNumChildShapes();
+        for (int i = 0; i < n; ++i) {
+            const int type = compound->getChildShape(i)->getShapeType();
+            if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+        }
+        const auto& parts = static_cast<const Rigidbody*>(o.getUserPointer())->colliders();
+        for (int i = 0; i < n && static_cast<std::size_t>(i) < parts.size(); ++i) {
+            Collider* c = parts[static_cast<std::size_t>(i)];
+            if (!inMask(c)) continue;
+            const btTransform pose = o.getWorldTransform() * compound->getChildTransform(i);
+            const btMatrix3x3& basis = pose.getBasis();
+            const btVector3 lo = (from - pose.getOrigin()) * basis;
+            const btVector3 ld = direction * basis;
+            const btCollisionShape* shape = compound->getChildShape(i);
+            btScalar t = 0;
+            btVector3 ln;
+            const bool hit =
+                shape->getShapeType() == BOX_SHAPE_PROXYTYPE
+                    ? enterBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, ln)
+                    : enterSphere(lo, ld, static_cast<const btSphereShape*>(shape)->getRadius(), t, ln);
+            if (!hit || t >= m_closestHitFraction) continue;
+            m_closestHitFraction = t;
+            m_collisionObject = &o;
+            collider = c;
+            normal = basis * ln;
+        }
+        return true;
+    }
+
     std::uint32_t layerMask = ~0u;
     const Rigidbody* ignore = nullptr;  // the shapes of this body are skipped
     bool solidOnly = false;             // triggers are skipped
@@ -24,12 +94,17 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         return (layerMask >> static_cast<unsigned>(c->gameObject().layer())) & 1u;
     }
 
+    btVector3 from{0, 0, 0};  // set with direction when the body parts are tested here
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignore && owningBody(o) == ignore) return false;
         if (solidOnly && !o->hasContactResponse()) return false;
         if (o->getUserIndex() == kOwnsCollider) return inMask(static_cast<const Collider*>(o->getUserPointer()));
-        return o->getUserIndex() == kOwnsBody;  // its parts are tested one by one below
+        if (o->getUserIndex() != kOwnsBody) return false;
+        // Boxes and spheres of a body are met here exactly, far cheaper than Bullet's general
+        // convex cast; other shapes go on to Bullet, which reports them by child index.
+        return !const_cast<NearestRay*>(this)->testParts(*o);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -59,6 +134,7 @@ struct WheelRaycaster : btVehicleRaycaster {
         NearestRay ray;
         ray.ignore = &self;
         ray.solidOnly = true;
+        ray.from = from;
         ray.direction = to - from;
         world.rayTest(from, to, ray);
         if (next < hits.size()) hits[next] = ray.collider;

@@ -16,6 +16,7 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     const btVector3 to = toBt(origin + dir * length);
     NearestRay ray;
     ray.layerMask = layerMask;
+    ray.from = from;
     ray.direction = to - from;
     bullet_->world.rayTest(from, to, ray);
     if (!ray.collider) return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_fixture.h"
 
 namespace dh {
@@ -16,7 +17,8 @@ struct RayCase {
 };
 
 // Along +Z: a trigger pickup (layer 0), a wall on layer 2, the road end (layer 0). Along +X: a
-// car whose hit box is a child shape of its body.
+// car whose hit box is a child shape of its body. Along -X: a ball body. Along -Z: a body of a
+// box and a capsule (its second part).
 TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     World world;
     Physics::install(world);
@@ -29,6 +31,17 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     car->addComponent<Rigidbody>()->setUseGravity(false);
     testing::box(world, "body", {10, 0, 0}, {2, 1, 2}, false, car)->setLayer(2);
     testing::box(world, "hitbox", {10, 1, 0}, {2, 1, 2}, false, car)->setTag("shot");
+    GameObject* ball = world.createObject("ball");
+    ball->transform().setPosition({-10, 0, 0});
+    ball->addComponent<Rigidbody>()->setUseGravity(false);
+    ball->addComponent<SphereCollider>()->setRadius(1.0f);
+    GameObject* mixed = world.createObject("mixed");
+    mixed->transform().setPosition({0, 0, -10});
+    mixed->addComponent<Rigidbody>()->setUseGravity(false);
+    testing::box(world, "crate", {0, 0, -10}, {1, 1, 1}, false, mixed);
+    GameObject* pole = world.createObject("pole", mixed);
+    pole->transform().setPosition({0, 2, -10});
+    pole->addComponent<CapsuleCollider>()->setRadius(0.5f);
     world.runFor(0.02);
 
     const RayCase cases[] = {
@@ -40,6 +53,10 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
         {"zero direction", {0, 0, 0}, {0, 0, 0}, 50, Physics::kAllLayers, nullptr, 0},
         {"child shape of a body", {0, 1, 0}, {1, 0, 0}, 20, Physics::kDefaultRaycastLayers, "hitbox", 9.0f},
         {"body shape masked out", {0, 0, 0}, {1, 0, 0}, 20, Physics::kDefaultRaycastLayers, nullptr, 0},
+        {"sphere body", {0, 0, 0}, {-1, 0, 0}, 20, Physics::kAllLayers, "ball", 9.0f},
+        {"starts inside a body", {-10, 0, 0}, {0, 1, 0}, 5, Physics::kAllLayers, nullptr, 0},
+        {"second part, a capsule", {0, 2, 0}, {0, 0, -1}, 20, Physics::kAllLayers, "pole", 9.5f},
+        {"first part of the same body", {0, 0, 0}, {0, 0, -1}, 20, Physics::kAllLayers, "crate", 9.5f},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
