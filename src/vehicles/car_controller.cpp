@@ -24,11 +24,11 @@ void CarController::fixedUpdate() {
     HandleSteering();
 }
 
+float CarController::steerInput(const Vec2& touchDist) { return std::clamp(2.0f * touchDist.x, -1.0f, 1.0f); }
+
 void CarController::GetInput() {
-    // Half a pixel of sideways drag per frame is already full steer; a resting finger gives none.
     const FixedTouchField* field = adminRace::admin ? adminRace::admin->touchFild : nullptr;
-    const float dx = field ? field->TouchDist.x : 0.0f;
-    horizontalInput = std::clamp(2.0f * dx, -1.0f, 1.0f);
+    horizontalInput = field ? steerInput(field->TouchDist) : 0.0f;
 }
 
 void CarController::HandleMotor() {
@@ -63,8 +63,10 @@ void CarController::HandleSteering() {
         // The car's own steering strength, without the section's factors.
         currentSteerAngle = carVar->AngVelocity * horizontalInput;
         driving::setSteerAngle(frontLeftWheel, frontRightWheel, currentSteerAngle);
-        const float roll = std::fabs(driving::bodyAngularVelocity(rigidBody).z);
-        if ((roll > maxAngular || curving == 1) && carVar->onFloor && !carVar->ramp) {
+        // The rate of turn is about the vertical axis (world y here); a car that stays level
+        // never turns about the others, so they would never squeal.
+        const float turnRate = std::fabs(driving::bodyAngularVelocity(rigidBody).y);
+        if ((turnRate > maxAngular || curving == 1) && carVar->onFloor && !carVar->ramp) {
             makeWheelsSound();
             if (curving == 0) startRoutine(timeWheelsSound());
         } else {

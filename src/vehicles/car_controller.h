@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/routine.h"
 
 namespace dh {
@@ -23,7 +24,7 @@ public:
     float currentSteerAngle = 0.0f;   // degrees, last given to the front wheels
     AudioClipRef wheelsSound;                  // asset: tyre squeal loop
     AudioSource* audioSourceWheels = nullptr;  // asset
-    float maxAngular = 0.0f;          // asset: |angular velocity about world z| (rad/s) above which tyres squeal
+    float maxAngular = 0.0f;          // asset: rate of turn (rad/s about the vertical) above which tyres squeal
     float motorForce = 0.0f;          // asset: motor torque per front wheel
     WheelCollider* frontLeftWheel = nullptr;   // asset
     WheelCollider* frontRightWheel = nullptr;  // asset
@@ -42,6 +43,10 @@ public:
 
     void start() override;
     void fixedUpdate() override;
+
+    // Steering input from the touch area's drag of this frame (pixels): twice the sideways
+    // movement, clamped to [-1, 1], so half a pixel per frame is already full steer.
+    static float steerInput(const Vec2& touchDist);
 
 private:
     void applyCorridor();

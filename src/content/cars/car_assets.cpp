@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/cars/car_mesh.h"
+#include "content/sound_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
@@ -212,6 +213,11 @@ GameObject* buildRaceCar(World& w, int number, bool player, const CarAssetHooks&
     car->escalateAV = drive.escalateAV;
     car->help = drive.help;
     car->error = drive.error;
+    // Until its first section gate the car steers with its own strength and no corridor pulls
+    // its heading (0..360 reaches no heading); a gate at the start line replaces both at once.
+    car->typeCurve = 1.0f;
+    car->angleMin = 0.0f;
+    car->angleMax = 360.0f;
     ai->motorForce = drive.motorForce;
     pc->motorForce = drive.motorForce;
     pc->maxAngular = drive.maxAngular;
@@ -234,6 +240,19 @@ GameObject* buildModel(World& w, int number) {
 }
 
 }  // namespace
+
+CarSounds carSounds(const SoundClips& clips) {
+    CarSounds s;
+    s.motor = clips.engineLoop;
+    s.boost = clips.pickup;
+    s.turboShort = clips.missile;
+    s.turboLong = clips.missile;
+    s.landing = clips.crash;
+    s.crash = clips.crash;
+    s.explosion = clips.explosion;
+    s.squeal = clips.squeal;
+    return s;
+}
 
 AssetRef carAiRef(int number) { return "car/ai/" + std::to_string(number); }
 AssetRef carPlayerRef(int number) { return "car/player/" + std::to_string(number); }

@@ -27,6 +27,12 @@ struct CarSounds {
     AudioClipRef motor, boost, turboShort, turboLong, landing, crash, explosion, squeal;
 };
 
+struct SoundClips;
+// The cars' sounds from the game's synthesized effects: the engine loop, crash, explosion and
+// squeal as they are; the boost takes the pickup chime, both turbos the missile's rush and the
+// landing the crash.
+CarSounds carSounds(const SoundClips& clips);
+
 // What the cars are given from other content: their sounds and the objects their powers create.
 struct CarAssetHooks {
     CarSounds sounds;

@@ -45,7 +45,7 @@ struct CarDriving {
     float help;         // computer cars: corridor narrowing, degrees
     float error;        // computer cars: temporary-target tolerance before the race's 0.6, metres
     float motorForce;   // torque per front wheel, N m
-    float maxAngular;   // tyre squeal above this rate about the world z axis, rad/s
+    float maxAngular;   // tyre squeal above this rate of turn, rad/s (about 0.35 in a 30 m curve at 10 m/s)
     float mass;         // kg
 };
 

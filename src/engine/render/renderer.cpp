@@ -92,7 +92,7 @@ void Renderer::sync() const {
 
 void Renderer::render(const World& world, int width, int height) {
     const auto start = std::chrono::steady_clock::now();
-    stats_ = FrameStats{};
+    FrameStats stats;  // published at the end, so the overlay shows the last whole frame
     width = std::max(1, width);
     height = std::max(1, height);
     const RenderSettings* settings = world.system<RenderSettings>();
@@ -101,7 +101,7 @@ void Renderer::render(const World& world, int width, int height) {
     const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
     frame_.ensure(width, height, false);
     scene_.ensure(sw, sh, true);
-    stats_.sceneSize = {static_cast<float>(sw), static_cast<float>(sh)};
+    stats.sceneSize = {static_cast<float>(sw), static_cast<float>(sh)};
     batch_->resetStats();
 
     // 3D pass at the scaled size.
@@ -115,31 +115,32 @@ void Renderer::render(const World& world, int width, int height) {
         const SceneView view = makeSceneView(world, *camera, Vec2(sw, sh));
         sky_->draw(view);
         const MeshPassStats m = meshPass_->draw(world, view, *meshes_, *textures_);
-        stats_.meshesDrawn = m.drawn;
-        stats_.meshesCulled = m.culled;
-        stats_.triangles = m.triangles;
-        stats_.labels = labels_->draw(world, view, *font_, fontTexture_, *batch_);
+        stats.meshesDrawn = m.drawn;
+        stats.meshesCulled = m.culled;
+        stats.triangles = m.triangles;
+        stats.labels = labels_->draw(world, view, *font_, fontTexture_, *batch_);
     }
     // Scale up into the frame.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
     sync();
-    stats_.sceneMs = msSince(start);
+    stats.sceneMs = msSince(start);
 
     // UI at full resolution.
     const auto uiStart = std::chrono::steady_clock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, width, height);
-    stats_.uiElements = ui_->draw(world, Vec2(width, height), *font_, fontTexture_, *batch_, *textures_);
+    stats.uiElements = ui_->draw(world, Vec2(width, height), *font_, fontTexture_, *batch_, *textures_);
     sync();
-    stats_.uiMs = msSince(uiStart);
+    stats.uiMs = msSince(uiStart);
     if (overlay) overlay();
-    stats_.quadDrawCalls = batch_->drawCalls();
+    stats.quadDrawCalls = batch_->drawCalls();
 
     meshes_->sweep();
     textures_->sweep();
-    stats_.totalMs = msSince(start);
+    stats.totalMs = msSince(start);
+    stats_ = stats;
 }
 
 void Renderer::present(int width, int height) {

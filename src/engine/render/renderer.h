@@ -49,6 +49,7 @@ public:
     // The last frame.
     PixelImage readPixels() const;
 
+    // The last finished frame (during overlay drawing: the one before).
     const FrameStats& stats() const { return stats_; }
     const Font& font() const { return *font_; }
     int width() const { return frame_.width; }

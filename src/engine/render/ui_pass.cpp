@@ -25,7 +25,7 @@ namespace {
 constexpr float kPressedShade = 0.8f;       // a pressed button's picture darkens
 constexpr float kFieldPadding = 16.0f;      // canvas units between a field's edge and its text
 constexpr float kDefaultFieldText = 40.0f;  // a field without a Text style
-constexpr Vec4 kPlaceholderShade{0.55f, 0.55f, 0.55f, 1.0f};
+constexpr float kPlaceholderAlpha = 0.5f;  // the placeholder is the text colour, half see-through
 
 void rectCorners(const Mat4& m, const Vec2& min, const Vec2& max, Vec3 out[4]) {
     out[0] = Vec3(m * Vec4(min.x, min.y, 0.0f, 1.0f));
@@ -112,7 +112,7 @@ void UiPass::drawTree(GameObject& o, const World& world) {
             shown = field->text;
             if (shown.empty() && !field->focused()) {
                 shown = field->placeholder;
-                color *= kPlaceholderShade;
+                color.w *= kPlaceholderAlpha;
             }
             box.x = std::max(0.0f, box.x - 2.0f * kFieldPadding);
             haveText = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/sound_clips.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render_model/mesh_renderer.h"
@@ -70,6 +71,21 @@ TEST(CarAssets, EveryRaceCarCarriesWhatTheRaceReads) {
             world.destroy(car);
             world.runFor(0.0);
         }
+}
+
+TEST(CarAssets, TheCarsSoundsComeFromTheGamesEffects) {
+    World world;
+    const SoundClips clips = synthesizeSoundClips(8000);
+    CarAssetHooks hooks;
+    hooks.sounds = carSounds(clips);
+    GameObject* car = world.instantiate(raceCarTemplate(5, true, hooks));
+    auto* state = car->getComponent<CarVariables>();
+    for (const AudioClipRef& clip : {state->motorSound, state->acelerateSound, state->fire1Sound, state->fire2Sound,
+                                     state->fallSound, state->crashSound, state->explosionSound,
+                                     car->getComponent<CarController>()->wheelsSound})
+        EXPECT_TRUE(clip && !clip->samples.empty());
+    EXPECT_EQ(state->motorSound, clips.engineLoop);
+    EXPECT_EQ(state->explosionSound, clips.explosion);
 }
 
 TEST(CarAssets, DisplayModelsShowTheCarWithTheGarageCamera) {

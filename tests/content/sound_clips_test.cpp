@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/sound_clips.h"
+
+namespace dh {
+namespace {
+
+TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
+    const SoundClips a = synthesizeSoundClips();
+    const SoundClips b = synthesizeSoundClips();
+    for (const char* name : {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+        const AudioClipRef clip = a.byName(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_GT(clip->length(), 0.04) << name;
+        EXPECT_LT(clip->length(), 2.0) << name;
+        float peak = 0;
+        for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+        EXPECT_GT(peak, 0.5f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+        EXPECT_EQ(clip->samples, b.byName(name)->samples) << name;
+    }
+    EXPECT_FALSE(a.byName("nothing"));
+}
+
+TEST(SoundClips, EngineLoopJoinsWithoutAClick) {
+    const SoundClips clips = synthesizeSoundClips();
+    const AudioClip& loop = *clips.engineLoop;
+    // The step from the last sample back to the first is no bigger than steps inside the clip.
+    float biggest = 0;
+    for (size_t i = 1; i < loop.samples.size(); ++i) biggest = std::max(biggest, std::fabs(loop.samples[i] - loop.samples[i - 1]));
+    EXPECT_LE(std::fabs(loop.samples.front() - loop.samples.back()), biggest * 1.01f);
+}
+
+}  // namespace
+}  // namespace dh
