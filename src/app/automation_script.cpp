@@ -372,7 +372,9 @@ bool AutomationScript::waitFor(const json& c, std::string& error) {
     } else if (c.contains("contains")) {
         std::string want;
         if (!text(c, "contains", want, error)) return false;
-        test = [want](GameObject* o) { return o && o->activeInHierarchy() && shownText(*o).find(want) != std::string::npos; };
+        test = [want](GameObject* o) {
+            return o && o->activeInHierarchy() && shownText(*o).find(want) != std::string::npos;
+        };
     } else if (c.contains("active")) {
         if (!c["active"].is_boolean()) {
             error = "\"active\" must be true or false";

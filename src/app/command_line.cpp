@@ -11,7 +11,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     CLI::App cli{"Dead Heat: an arcade racing game."};
 
     bool offscreen = false, headless = false;
-    auto* offscreenFlag = cli.add_flag("--offscreen", offscreen, "Render without a display (SDL offscreen video with EGL)");
+    auto* offscreenFlag =
+        cli.add_flag("--offscreen", offscreen, "Render without a display (SDL offscreen video with EGL)");
     auto* headlessFlag = cli.add_flag("--headless", headless, "Run the game with no renderer at all");
     offscreenFlag->excludes(headlessFlag);
     cli.add_option("--width", o.width, "Window or frame width in pixels")->check(CLI::Range(64, 8192));

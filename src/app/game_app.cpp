@@ -55,8 +55,8 @@ GameApp::~GameApp() {
 bool GameApp::start(std::string& error) {
     // Configuration: defaults, the config file, then the command line.
     const bool fileGiven = !options_.configFile.empty();
-    const ConfigResult config =
-        loadConfig(fileGiven ? std::filesystem::path(options_.configFile) : defaultConfigFile(), fileGiven, options_.config);
+    const ConfigResult config = loadConfig(fileGiven ? std::filesystem::path(options_.configFile) : defaultConfigFile(),
+                                           fileGiven, options_.config);
     if (!config.ok()) {
         error = config.error;
         return false;
@@ -201,7 +201,8 @@ int GameApp::runWindow() {
             if (options_.at && world_->now() >= *options_.at) {
                 if (!options_.screenshot.empty()) {
                     std::string error;
-                    if (!writePng(options_.screenshot, renderer_->readPixels(), error)) std::cerr << "deadheat: " << error << '\n';
+                    if (!writePng(options_.screenshot, renderer_->readPixels(), error))
+                        std::cerr << "deadheat: " << error << '\n';
                 }
                 quit = true;
             }

@@ -1,7 +1,9 @@
 #include "content/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace dh {
 
@@ -90,7 +92,8 @@ void MeshBuilder::capsule(float radius, float height, int segments, const Mat4& 
     };
     std::vector<Row> rows;
     for (int k = 0; k <= rings; ++k) {  // bottom cap
-        const float phi = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> / 2 * static_cast<float>(k) / static_cast<float>(rings);
+        const float phi = -std::numbers::pi_v<float> / 2 +
+                          std::numbers::pi_v<float> / 2 * static_cast<float>(k) / static_cast<float>(rings);
         rows.push_back({radius * std::cos(phi), -half + radius * std::sin(phi), std::sin(phi), std::cos(phi)});
     }
     for (int k = 0; k <= rings; ++k) {  // top cap
@@ -136,7 +139,8 @@ void MeshBuilder::cone(float radius, float height, int segments, const Mat4& m) 
         const float a0 = kTau * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = kTau * static_cast<float>(i + 1) / static_cast<float>(segments);
         const float am = (a0 + a1) * 0.5f;
-        const Vec3 r0{std::sin(a0), 0, std::cos(a0)}, r1{std::sin(a1), 0, std::cos(a1)}, rm{std::sin(am), 0, std::cos(am)};
+        const Vec3 r0{std::sin(a0), 0, std::cos(a0)}, r1{std::sin(a1), 0, std::cos(a1)},
+            rm{std::sin(am), 0, std::cos(am)};
         auto side = [&](const Vec3& r) { return transformNormal(m, r * std::cos(slant) + kUp * std::sin(slant)); };
         smoothTriangle(Vertex{transformPoint(m, r0 * radius), side(r0), {0, 0}},
                        Vertex{transformPoint(m, r1 * radius), side(r1), {1, 0}}, Vertex{tip, side(rm), {0.5f, 1}});

@@ -122,7 +122,8 @@ AudioClipRef coins(int rate) {
     return make("coins", rate, 0.55, [](double t) {
         auto note = [](double f, double tt) {
             if (tt < 0.0) return 0.0f;
-            const double s = std::sin(kTau * f * tt) + 0.3 * std::sin(kTau * 3.0 * f * tt) + 0.15 * std::sin(kTau * 5.0 * f * tt);
+            const double s =
+                std::sin(kTau * f * tt) + 0.3 * std::sin(kTau * 3.0 * f * tt) + 0.15 * std::sin(kTau * 5.0 * f * tt);
             return static_cast<float>(s) * envelope(tt, 0.002, 0.12);
         };
         return note(1568.0, t) * (t < 0.08 ? 1.0f : 0.3f) + note(2093.0, t - 0.08);

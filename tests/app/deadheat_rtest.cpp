@@ -43,7 +43,8 @@ struct Program : testing::Test {
     static std::pair<int, int> pngSize(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         std::vector<unsigned char> head(24);
-        if (!in.read(reinterpret_cast<char*>(head.data()), 24) || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
+        if (!in.read(reinterpret_cast<char*>(head.data()), 24) || head[1] != 'P' || head[2] != 'N' || head[3] != 'G')
+            return {0, 0};
         auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
         return {be(16), be(20)};
     }
@@ -62,7 +63,8 @@ TEST_F(Program, ScriptTapsTypesReadsWaitsAndTakesAScreenshot) {
         R"({"cmd":"screenshot","file":")" + shot.string() + R"("})",
         R"({"cmd":"read","name":"Nowhere"})",
     });
-    const ProgramRun run = runDeadheat({"--offscreen", "--width", "960", "--height", "540", "--script", file.string()}, home);
+    const ProgramRun run =
+        runDeadheat({"--offscreen", "--width", "960", "--height", "540", "--script", file.string()}, home);
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     const auto r = reports(run.out);
     ASSERT_EQ(r.size(), 6u) << run.out;
@@ -93,7 +95,8 @@ TEST_F(Program, FailingCommandsStopTheScriptWithAReason) {
         {"--offscreen", R"({"cmd":"screenshot","file":"/no/such/folder/x.png"})", "cannot write"},
     };
     for (const Case& c : cases) {
-        const fs::path file = script({R"({"cmd":"advance","seconds":0.1})", c.line, R"({"cmd":"read","name":"Panel"})"});
+        const fs::path file =
+            script({R"({"cmd":"advance","seconds":0.1})", c.line, R"({"cmd":"read","name":"Panel"})"});
         const ProgramRun run = runDeadheat({c.mode, "--script", file.string()}, home);
         EXPECT_EQ(run.exitCode, 1) << c.line;
         const auto r = reports(run.out);

@@ -35,7 +35,8 @@ struct Box {
 Box screenBox(ShowcaseWorld& s, const std::string& path) {
     const CanvasMapping m{s.world.input().screenSize()};
     auto* r = s.object(path).getComponent<UiRect>();
-    const Vec2 a = m.toScreen(r->centre() - r->scaledSize() * 0.5f), b = m.toScreen(r->centre() + r->scaledSize() * 0.5f);
+    const Vec2 a = m.toScreen(r->centre() - r->scaledSize() * 0.5f),
+               b = m.toScreen(r->centre() + r->scaledSize() * 0.5f);
     // A few pixels in from the edges, which blend with what is around.
     return {static_cast<int>(a.x) + 3, static_cast<int>(a.y) + 3, static_cast<int>(b.x) - 3, static_cast<int>(b.y) - 3};
 }

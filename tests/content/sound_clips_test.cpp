@@ -11,7 +11,8 @@ namespace {
 TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     const SoundClips a = synthesizeSoundClips();
     const SoundClips b = synthesizeSoundClips();
-    for (const char* name : {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+    for (const char* name :
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
         const AudioClipRef clip = a.byName(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length(), 0.04) << name;
@@ -30,7 +31,8 @@ TEST(SoundClips, EngineLoopJoinsWithoutAClick) {
     const AudioClip& loop = *clips.engineLoop;
     // The step from the last sample back to the first is no bigger than steps inside the clip.
     float biggest = 0;
-    for (size_t i = 1; i < loop.samples.size(); ++i) biggest = std::max(biggest, std::fabs(loop.samples[i] - loop.samples[i - 1]));
+    for (size_t i = 1; i < loop.samples.size(); ++i)
+        biggest = std::max(biggest, std::fabs(loop.samples[i] - loop.samples[i - 1]));
     EXPECT_LE(std::fabs(loop.samples.front() - loop.samples.back()), biggest * 1.01f);
 }
 

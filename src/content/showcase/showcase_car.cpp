@@ -38,7 +38,8 @@ void ShowcaseCar::onTap() {
     tweens.moveLocalY(body, y + 0.8f, 0.15).ease(Ease::OutQuad).onComplete([&tweens, body, y] {
         tweens.moveLocalY(body, y, 0.2).ease(Ease::InOutQuad);
     });
-    if (auto* source = gameObject().getComponent<AudioSource>(); source && hopSound) source->playOneShot(hopSound, 1.0f);
+    if (auto* source = gameObject().getComponent<AudioSource>(); source && hopSound)
+        source->playOneShot(hopSound, 1.0f);
 }
 
 }  // namespace dh

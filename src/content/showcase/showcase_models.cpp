@@ -1,5 +1,6 @@
 #include "content/showcase/showcase_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -115,8 +116,10 @@ GameObject* buildTree(World& world, float height, GameObject* parent) {
 
 GameObject* buildRock(World& world, float size, GameObject* parent) {
     MeshBuilder b;
-    b.box({size, size * 0.6f, size * 0.8f}, glm::rotate(at({0, size * 0.2f, 0}), glm::radians(25.0f), glm::normalize(Vec3(1, 2, 0.5f))));
-    GameObject* rock = addMeshChild(world, parent, "Rock", b.build("rock"), makeMaterial("stone", {0.5f, 0.49f, 0.47f, 1.0f}));
+    b.box({size, size * 0.6f, size * 0.8f},
+          glm::rotate(at({0, size * 0.2f, 0}), glm::radians(25.0f), glm::normalize(Vec3(1, 2, 0.5f))));
+    GameObject* rock =
+        addMeshChild(world, parent, "Rock", b.build("rock"), makeMaterial("stone", {0.5f, 0.49f, 0.47f, 1.0f}));
     rock->setTag("obstacle");
     return rock;
 }
@@ -125,7 +128,8 @@ GameObject* buildTrafficCone(World& world, GameObject* parent) {
     MeshBuilder b;
     b.cone(0.22f, 0.75f, 10, at({0, 0.04f, 0}));
     b.box({0.5f, 0.04f, 0.5f}, at({0, 0.02f, 0}));
-    return addMeshChild(world, parent, "Cone", b.build("traffic cone"), makeMaterial("cone", {1.0f, 0.42f, 0.05f, 1.0f}));
+    return addMeshChild(world, parent, "Cone", b.build("traffic cone"),
+                        makeMaterial("cone", {1.0f, 0.42f, 0.05f, 1.0f}));
 }
 
 SpriteRef makeGrassSprite() {

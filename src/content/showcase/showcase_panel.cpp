@@ -38,7 +38,8 @@ Routine ShowcasePanel::intro() {
 
 void ShowcasePanel::buttonClick() {
     ++clicks_;
-    if (auto* source = gameObject().getComponent<AudioSource>(); source && clickSound) source->playOneShot(clickSound, 2.0f);
+    if (auto* source = gameObject().getComponent<AudioSource>(); source && clickSound)
+        source->playOneShot(clickSound, 2.0f);
     if (counter) counter->text = "Clicks: " + std::to_string(clicks_);
     if (!greeting) return;
     const std::string name = nameField && !nameField->text.empty() ? nameField->text : "driver";

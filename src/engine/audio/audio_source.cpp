@@ -64,8 +64,9 @@ void AudioSource::stopVoice(AudioBackend::Voice& voice) {
 
 void AudioSource::forgetEndedOneShots() {
     const double now = world().now();
-    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return s.endTime <= now; }),
-                    oneShots_.end());
+    oneShots_.erase(
+        std::remove_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return s.endTime <= now; }),
+        oneShots_.end());
 }
 
 }  // namespace dh

@@ -56,7 +56,8 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipRef& clip) {
         const float b = i + 1 < clip->samples.size() ? clip->samples[i + 1] : a;
         const float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
         const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
-        for (int ch = 0; ch < deviceChannels_; ++ch) out[f * static_cast<size_t>(deviceChannels_) + static_cast<size_t>(ch)] = s;
+        for (int ch = 0; ch < deviceChannels_; ++ch)
+            out[f * static_cast<size_t>(deviceChannels_) + static_cast<size_t>(ch)] = s;
     }
     c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
     if (!c.chunk) return nullptr;

@@ -59,7 +59,8 @@ void DevOverlay::draw(const World& constWorld, const FrameStats& stats) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    // Top right, clear of the game's panels that usually sit on the left.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.8f);
     if (ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         std::array<float, 120> ordered{};
@@ -71,7 +72,8 @@ void DevOverlay::draw(const World& constWorld, const FrameStats& stats) {
                          std::max(34.0f, worst), ImVec2(260, 50));
         ImGui::Text("render %.2f ms: 3D %.2f, UI %.2f", stats.totalMs, stats.sceneMs, stats.uiMs);
         ImGui::Text("3D pass %.0f x %.0f", stats.sceneSize.x, stats.sceneSize.y);
-        ImGui::Text("meshes %d drawn, %d culled, %lld triangles", stats.meshesDrawn, stats.meshesCulled, stats.triangles);
+        ImGui::Text("meshes %d drawn, %d culled, %lld triangles", stats.meshesDrawn, stats.meshesCulled,
+                    stats.triangles);
         ImGui::Text("labels %d, UI elements %d, quad batches %d", stats.labels, stats.uiElements, stats.quadDrawCalls);
         ImGui::Separator();
         ImGui::Text("scene \"%s\", time %.2f s", world.scenes().activeScene().c_str(), world.now());

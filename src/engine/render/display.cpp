@@ -17,6 +17,13 @@ std::unique_ptr<Display> Display::open(const Options& options, std::string& erro
         error = std::string("video start failed: ") + SDL_GetError();
         return nullptr;
     }
+    // One extra hold on the GL library, never released: SDL would unload it with the last
+    // window, and Mesa's driver unloaded before the process ends takes the record of its
+    // allocations along (the sanitizer build then reports them as leaks). Exit frees it all.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("no OpenGL ES library: ") + SDL_GetError();
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

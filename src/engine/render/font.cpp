@@ -98,7 +98,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
         return nullptr;
     }
     std::vector<stbtt_pack_range> packRanges;
-    for (const RangeSpec& r : kRanges) f->ranges_.push_back(Range{r.first, r.count, std::vector<stbtt_packedchar>(static_cast<size_t>(r.count))});
+    for (const RangeSpec& r : kRanges)
+        f->ranges_.push_back(Range{r.first, r.count, std::vector<stbtt_packedchar>(static_cast<size_t>(r.count))});
     for (Range& r : f->ranges_) {
         stbtt_pack_range pr{};
         pr.font_size = kBakePixels;
@@ -108,7 +109,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
         packRanges.push_back(pr);
     }
     stbtt_PackSetSkipMissingCodepoints(&pack, 1);
-    const int packed = stbtt_PackFontRanges(&pack, f->ttf_.data(), 0, packRanges.data(), static_cast<int>(packRanges.size()));
+    const int packed =
+        stbtt_PackFontRanges(&pack, f->ttf_.data(), 0, packRanges.data(), static_cast<int>(packRanges.size()));
     stbtt_PackEnd(&pack);
     if (!packed) {
         error = "font atlas too small for its glyphs";

@@ -45,7 +45,8 @@ void SdlInput::handle(const SDL_Event& e, Requests& requests) {
             requests.quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) syncScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                syncScreenSize();
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(fromWindow(e.motion.x, e.motion.y));
@@ -62,7 +63,8 @@ void SdlInput::handle(const SDL_Event& e, Requests& requests) {
             in.touchDown(fingerFor(e.tfinger.fingerId, true), fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            if (int f = fingerFor(e.tfinger.fingerId, false); f >= 0) in.touchMove(f, fromTouch(e.tfinger.x, e.tfinger.y));
+            if (int f = fingerFor(e.tfinger.fingerId, false); f >= 0)
+                in.touchMove(f, fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (int f = fingerFor(e.tfinger.fingerId, false); f >= 0) {

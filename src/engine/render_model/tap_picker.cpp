@@ -43,7 +43,8 @@ GameObject* TapPicker::tap(const Vec2& screenPoint) {
     if (!hit) return nullptr;
     // Collect first: a handler may deactivate or destroy part of the chain.
     std::vector<std::pair<GameObject*, std::uint64_t>> chain;
-    for (Transform* t = &hit->transform(); t; t = t->parent()) chain.emplace_back(&t->gameObject(), t->gameObject().id());
+    for (Transform* t = &hit->transform(); t; t = t->parent())
+        chain.emplace_back(&t->gameObject(), t->gameObject().id());
     for (auto [object, id] : chain) {
         if (object->destroyed() || object->id() != id || !object->activeInHierarchy()) break;
         for (size_t i = 0; i < object->components().size(); ++i) {

@@ -64,11 +64,14 @@ Vec2 ShowcaseWorld::onScreen(const std::string& path) {
     return CanvasMapping{world.input().screenSize()}.toScreen(object(path).getComponent<UiRect>()->centre());
 }
 
-Renderer& offscreenRenderer() {
-    struct Shared {
-        std::unique_ptr<Display> display;
-        std::unique_ptr<Renderer> renderer;
-    };
+namespace {
+
+struct Shared {
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Shared& shared() {
     static Shared shared = [] {
         Shared s;
         std::string error;
@@ -85,8 +88,14 @@ Renderer& offscreenRenderer() {
         ADD_FAILURE() << "no offscreen renderer on this machine";
         std::abort();
     }
-    return *shared.renderer;
+    return shared;
 }
+
+}  // namespace
+
+Renderer& offscreenRenderer() { return *shared().renderer; }
+
+Display& offscreenDisplay() { return *shared().display; }
 
 PixelImage renderFrame(World& world) {
     Renderer& r = offscreenRenderer();

@@ -12,6 +12,7 @@
 
 namespace dh {
 
+class Display;
 class Renderer;
 class RenderSettings;
 class UiSystem;
@@ -34,6 +35,7 @@ struct ShowcaseWorld {
 // The shared offscreen renderer (its display is opened on first use). Fails the test if the
 // machine has no GL at all.
 Renderer& offscreenRenderer();
+Display& offscreenDisplay();  // 1280 x 720
 // Renders the world at its Input screen size and reads the frame back.
 PixelImage renderFrame(World& world);
 // Keeps the frame as <temp>/deadheat-frames/<name>.png when DH_KEEP_FRAMES is set (for looking at).

@@ -57,7 +57,8 @@ TEST_F(CameraView, ScreenRayPassesThroughTheProjectedPoint) {
         const float t = glm::dot(target - r.origin, r.direction);
         EXPECT_LT(glm::length(r.at(t) - target), 1e-3f * glm::length(target - r.origin));
     }
-    const Vec3 behind = camera->worldToScreenPoint(camera->transform().position() - camera->transform().forward(), screen);
+    const Vec3 behind =
+        camera->worldToScreenPoint(camera->transform().position() - camera->transform().forward(), screen);
     EXPECT_LT(behind.z, 0.0f);
 }
 

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "content/mesh_builder.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/render/renderer.h"
+#include "engine/render_model/camera.h"
+#include "engine/render_model/light.h"
+#include "engine/render_model/mesh_renderer.h"
+#include "engine/render_model/render_settings.h"
+#include "engine/world.h"
+#include "app/support/showcase_world.h"
+
+namespace dh {
+namespace {
+
+// A 2 x 2 card facing the camera (normal -Z), its texture u to the right and v up.
+MeshRef card() {
+    MeshBuilder b;
+    b.quad({-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, -kForward, {0, 0}, {1, 1});
+    return b.build("card");
+}
+
+SpriteRef leftRedRightBlue() {
+    auto s = std::make_shared<Sprite>();
+    s->width = 8;  // wide enough that filtering leaves pure colours a little off the middle
+    s->height = 1;
+    for (int x = 0; x < 8; ++x)
+        s->rgba.insert(s->rgba.end(), {std::uint8_t(x < 4 ? 255 : 0), 0, std::uint8_t(x < 4 ? 0 : 255), 255});
+    return s;
+}
+
+struct Case {
+    const char* what;
+    Vec4 color;
+    BlendMode blend = BlendMode::Opaque;
+    bool lit = false;
+    bool textured = false;
+    bool doubleSided = false;
+    float cardHeading = 0.0f;       // 180 turns its front away
+    float lightHeading = -1.0f;     // < 0: no light; 0 shines straight at the card's front
+    float distance = 5.0f;          // camera to card
+    Vec3 left, right;               // colours seen left and right of the centre
+};
+
+TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
+    const Vec3 blue{0, 0, 1}, white{1, 1, 1};
+    const Case cases[] = {
+        {"unlit opaque", {1, 1, 1, 1}, BlendMode::Opaque, false, false, false, 0, -1, 5, white, white},
+        {"transparent over the background", {1, 1, 1, 0.5f}, BlendMode::Transparent, false, false, false, 0, -1, 5,
+         {0.5f, 0.5f, 1}, {0.5f, 0.5f, 1}},
+        {"additive adds", {1, 0, 0, 1}, BlendMode::Additive, false, false, false, 0, -1, 5, {1, 0, 1}, {1, 0, 1}},
+        {"back face culled", {1, 1, 1, 1}, BlendMode::Opaque, false, false, false, 180, -1, 5, blue, blue},
+        {"double-sided back face", {1, 1, 1, 1}, BlendMode::Opaque, false, false, true, 180, -1, 5, white, white},
+        {"lit from the front", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 0, 5, white, white},
+        {"lit from behind: ambient only (none here)", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 180, 5,
+         {0, 0, 0}, {0, 0, 0}},
+        {"texture, u to the right", {1, 1, 1, 1}, BlendMode::Opaque, false, true, false, 0, -1, 5, {1, 0, 0}, blue},
+        {"far away: fog takes the background colour", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 0, 700,
+         blue, blue},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto* settings = world.addSystem<RenderSettings>();
+        settings->clearColor = blue;
+        settings->ambientIntensity = 0.0f;
+        settings->fogStart = 100.0f;
+        settings->fogEnd = 200.0f;
+        world.input().setScreenSize(320, 240);
+        GameObject* cam = world.createObject("Camera");
+        cam->addComponent<Camera>()->farClip = 2000.0f;
+        cam->transform().setPosition({0, 0, -c.distance});
+        GameObject* o = world.createObject("Card");
+        o->transform().setLocalScale(Vec3(c.distance));  // fills the middle of the view at any distance
+        o->transform().setEulerAngles({0, c.cardHeading, 0});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = card();
+        r->material = makeMaterial("m", c.color, c.lit);
+        r->material->blend = c.blend;
+        r->material->doubleSided = c.doubleSided;
+        if (c.textured) r->material->texture = leftRedRightBlue();
+        if (c.lightHeading >= 0.0f) {
+            GameObject* sun = world.createObject("Sun");
+            sun->addComponent<Light>()->color = Vec3(1.0f);
+            sun->transform().setEulerAngles({0, c.lightHeading, 0});
+        }
+        world.runFrames(1);
+        const PixelImage f = renderFrame(world);
+        const Vec3 left = Vec3(f.average(110, 110, 130, 130)), right = Vec3(f.average(190, 110, 210, 130));
+        EXPECT_LT(glm::length(left - c.left), 0.1f) << c.what << ": left " << left.x << " " << left.y << " " << left.z;
+        EXPECT_LT(glm::length(right - c.right), 0.1f)
+            << c.what << ": right " << right.x << " " << right.y << " " << right.z;
+    }
+}
+
+TEST(MeshRender, NearerOpaqueMeshHidesTheFartherOneWhateverTheOrder) {
+    for (bool nearFirst : {true, false}) {
+        World world;
+        world.addSystem<RenderSettings>()->clearColor = {0, 0, 0};
+        world.input().setScreenSize(320, 240);
+        world.createObject("Camera")->addComponent<Camera>();
+        auto add = [&](const char* name, float z, Vec4 colour) {
+            GameObject* o = world.createObject(name);
+            o->transform().setPosition({0, 0, z});
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh = card();
+            r->material = makeMaterial(name, colour, false);
+        };
+        if (nearFirst) add("near", 3, {0, 1, 0, 1}), add("far", 6, {1, 0, 0, 1});
+        else add("far", 6, {1, 0, 0, 1}), add("near", 3, {0, 1, 0, 1});
+        world.runFrames(1);
+        const PixelImage f = renderFrame(world);
+        const Vec4 c = f.average(150, 110, 170, 130);
+        EXPECT_GT(c.y, 0.9f);
+        EXPECT_LT(c.x, 0.1f);
+    }
+}
+
+}  // namespace
+}  // namespace dh
