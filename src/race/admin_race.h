@@ -54,9 +54,10 @@ public:
     // Class-wide.
     static adminRace* admin;  // the live controller of the race scene, or nullptr
     static bool sound;        // sound is on in this race ("sound" setting is 1)
-    // Development runs (--autopilot): the computer driver drives the player's car, and when it
-    // crosses the line the race waits for the rest of the field (at most kFieldWait) before the
-    // finish sequence, so every car gets a real finishing time.
+    // Development runs (--autopilot): the computer driver drives the player's car; when it crosses
+    // the line the finish sequence starts as usual, but the rest of the field races on and is
+    // counted at the line (those still out after kFieldWait are ranked where they are), so every
+    // car gets a real finishing time.
     static bool autopilot;
     static constexpr double kFieldWait = 120.0;
     // Hashed animation parameter names: "walk" (zombies) and "dance2" (podium dance).
@@ -162,7 +163,7 @@ public:
     // ---- Scoring, positions and finish ----
     void updateScore(int addScore);
     void win();              // the player's car has just crossed the line (called by Goal)
-    void playerFinished();   // Goal: win() at once, or with the autopilot once the field is in
+    void playerFinished();   // Goal: win(), or with the autopilot the finish sequence with the field still out
     Routine winE();          // finish sequence
     void ActivePanelWin();
     void buttonNext1();
@@ -227,6 +228,7 @@ private:
     void startCar(CarVariables* car);
     Routine countScore();
     Routine awaitField();
+    void rankRunning();  // ranks every car still racing behind the finished ones
     Routine requestTime();
     Routine requestReward();
     RoutineHandle counter_;             // the running points count

@@ -34,22 +34,24 @@ std::size_t leaderOf(const std::vector<CarVariables*>& running) {
 }  // namespace
 
 void adminRace::playerFinished() {
-    if (autopilot)
-        startRoutine(awaitField());
-    else
+    if (!autopilot) {
         win();
+        return;
+    }
+    // The field races on to the line, each car counted as it crosses; the result is saved now,
+    // with the place the player's car crossed in.
+    position = static_cast<int>(winers.size());
+    startRoutine(winE());
+    startRoutine(awaitField());
 }
 
 Routine adminRace::awaitField() {
     const double until = world().now() + kFieldWait;
     co_await waitUntil([this, until] { return carsRuning.empty() || world().now() >= until; });
-    win();
+    rankRunning();
 }
 
-void adminRace::win() {
-    // The player's place; with the autopilot others may have crossed after it.
-    const auto self = std::find(winers.begin(), winers.end(), player);
-    position = static_cast<int>(self == winers.end() ? winers.size() : static_cast<std::size_t>(self - winers.begin()) + 1);
+void adminRace::rankRunning() {
     const std::size_t behind = carsRuning.size();
     for (std::size_t n = 0; n < behind; ++n) {
         const std::size_t at = leaderOf(carsRuning);
@@ -59,6 +61,11 @@ void adminRace::win() {
         winers.push_back(car);
         car->startRoutine(car->FinishRace());
     }
+}
+
+void adminRace::win() {
+    position = static_cast<int>(winers.size());
+    rankRunning();
     startRoutine(winE());
 }
 

@@ -149,7 +149,7 @@ TEST_F(Finish, ThePodiumDanceRunsFrom15To51Point8SecondsForTheFirstThree) {
 namespace dh {
 namespace {
 
-TEST(FinishAutopilot, ThePlayersCarIsDrivenAndTheRaceWaitsForTheField) {
+TEST(FinishAutopilot, ThePlayersCarIsDrivenAndTheFieldRacesOnToTheLine) {
     adminRace::autopilot = true;
     testing::RaceWorld r;
     r.open();
@@ -158,20 +158,21 @@ TEST(FinishAutopilot, ThePlayersCarIsDrivenAndTheRaceWaitsForTheField) {
     EXPECT_TRUE(me->gameObject().getComponent<CarAI>()->enabled());
     EXPECT_FALSE(me->gameObject().getComponent<CarController>()->enabled());
     const float need = static_cast<float>(r.race->positions);
+    r.byNumber(4)->position = need;
+    r.cross(r.byNumber(4));
     me->position = need;
     r.cross(me);
     EXPECT_FALSE(me->gameObject().getComponent<CarAI>()->enabled());
-    r.world.runFor(1.0);
-    EXPECT_EQ(r.race->position, 0) << "the field is still out";
-    EXPECT_EQ(r.count("/saveRace"), 0);
-    for (int n = 0; n < 7; ++n) {
-        CarVariables* c = r.byNumber(n);
-        c->position = need;
-        r.cross(c);
+    EXPECT_EQ(r.race->position, 2) << "the place it crossed in";
+    EXPECT_EQ(r.count("/saveRace"), 1) << "saved at once, with the player's own time";
+    EXPECT_EQ(r.race->carsRuning.size(), 6u) << "the rest race on";
+    for (int n : {6, 0, 1, 2, 3, 5}) {
+        r.byNumber(n)->position = need;
+        r.cross(r.byNumber(n));
     }
-    r.world.runFrames(2);
-    EXPECT_EQ(r.race->position, 1) << "crossed first";
-    EXPECT_EQ(r.count("/saveRace"), 1);
+    std::vector<int> order;
+    for (CarVariables* c : r.race->winers) order.push_back(c->number);
+    EXPECT_EQ(order, (std::vector<int>{4, 7, 6, 0, 1, 2, 3, 5})) << "counted as they cross";
     adminRace::autopilot = false;
 }
 
@@ -184,10 +185,11 @@ TEST(FinishAutopilot, AFieldThatNeverArrivesIsRankedAfterTheWait) {
     me->position = static_cast<float>(r.race->positions);
     r.cross(me);
     r.world.runFor(adminRace::kFieldWait - 1.0);
-    EXPECT_EQ(r.race->position, 0);
+    EXPECT_EQ(r.race->carsRuning.size(), 7u);
     r.world.runFor(1.1);
-    EXPECT_EQ(r.race->position, 1);
+    EXPECT_TRUE(r.race->carsRuning.empty());
     EXPECT_EQ(r.race->winers.size(), 8u);
+    EXPECT_EQ(r.race->position, 1);
     adminRace::autopilot = false;
 }
 

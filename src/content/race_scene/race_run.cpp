@@ -161,7 +161,8 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     while (w.now() - start < limit) {
         report.evaluated = race->position > 0 && race->ready;
         report.noInternet = race->panelNoInternet && race->panelNoInternet->activeSelf();
-        if (report.evaluated || report.noInternet) break;
+        // Done when the result is in (or cannot come) and the whole field is in.
+        if ((report.evaluated || report.noInternet) && race->carsRuning.empty()) break;
         if (o.waitForNetwork && http && http->inFlight() > 0) o.waitForNetwork();
         w.runFrames(1);
         if (o.eachFrame) o.eachFrame(w);
