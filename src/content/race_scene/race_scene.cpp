@@ -1,0 +1,136 @@
+#include "content/race_scene/race_scene.h"
+
+#include <filesystem>
+
+#include "content/cars/car_assets.h"
+#include "content/race_scene/podium.h"
+#include "content/race_scene/race_ui.h"
+#include "content/skies.h"
+#include "content/sound_clips.h"
+#include "content/tracks/track_builder.h"
+#include "content/tracks/track_reader.h"
+#include "engine/audio/audio_source.h"
+#include "engine/game_object.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render_model/camera.h"
+#include "engine/render_model/light.h"
+#include "engine/render_model/render_settings.h"
+#include "engine/scene_manager.h"
+#include "engine/world.h"
+#include "race/admin_race.h"
+#include "services/log.h"
+#include "vehicles/camera3th.h"
+
+namespace dh {
+
+namespace {
+
+struct Spot {
+    Vec3 at;
+    float heading;
+};
+
+// Where the podium stands: beside the finish line, on the ground, clear of every stretch of
+// road, facing the track so the podium view looks away from it. Tried right and left of the line
+// at growing distances; the last resort is beside the track's bounding box.
+Spot podiumSpot(const TrackLayout& t) {
+    const Vec3 right = t.finish.rotation() * kRight;
+    const float clear = 0.5f * t.roadWidth + t.wallThickness + 12.0f;
+    auto free = [&](const Vec3& p) {
+        for (float s = t.sBegin; s < t.sEnd; s += 3.0f) {
+            const Vec3 c = poseAt(t, s).position;
+            if ((c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z) < clear * clear) return false;
+        }
+        return true;
+    };
+    for (float away : {26.0f, 40.0f, 60.0f})
+        for (float side : {1.0f, -1.0f}) {
+            Vec3 p = t.finish.position + side * away * right;
+            p.y = t.bottomY;
+            if (free(p)) return {p, wrapDegrees(t.finish.heading + side * 90.0f)};
+        }
+    return {{t.boundsMax.x + 40.0f, t.bottomY, 0.5f * (t.boundsMin.z + t.boundsMax.z)}, 0.0f};
+}
+
+}  // namespace
+
+std::string raceSceneName(int track) { return "race" + std::to_string(track); }
+
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content) {
+    std::vector<std::string> errors;
+    for (int n = 0; n < kTrackCount; ++n) {
+        const std::string path = trackFilePath(n);
+        if (!std::filesystem::exists(path)) continue;
+        TrackFile file;
+        auto layout = std::make_shared<TrackLayout>();
+        std::string error;
+        if (!readTrackFile(path, file, error) || !layoutTrack(file, *layout, error)) {
+            log::error(error);
+            errors.push_back(error);
+            continue;
+        }
+        registerRaceScene(world, n, std::move(layout), content);
+    }
+    return errors;
+}
+
+void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayout> layout,
+                       const RaceSceneContent& content) {
+    world.scenes().registerScene(raceSceneName(track), [track, layout, content](World& w) {
+        buildRaceScene(w, track, *layout, content);
+    });
+}
+
+void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSceneContent& content) {
+    PhysicsSystem::install(w);
+    const Spot podium = podiumSpot(layout);
+    const BuiltTrack built = buildTrack(w, layout, static_cast<unsigned>(track) + 1u, {podium.at});
+
+    GameObject* sun = w.createObject("Sun");
+    Light* light = sun->addComponent<Light>();
+    const SkyPreset sky = skyPreset(static_cast<SkyKind>(layout.sky % kSkyCount));
+    if (auto* settings = w.system<RenderSettings>())
+        applySky(sky, *settings, light);
+    else
+        sun->transform().setEulerAngles(sky.sunEuler);
+
+    // The race camera starts behind the grid, looking down the road.
+    GameObject* cameraObject = w.createObject("Main Camera");
+    cameraObject->addComponent<Camera>()->fieldOfView = 60.0f;
+    const TrackPoint start = layout.sections.at(1).gate;
+    const Vec3 forward = start.rotation() * kForward;
+    cameraObject->transform().setPosition(start.position - forward * 30.0f + Vec3(0.0f, 7.0f, 0.0f));
+    cameraObject->transform().lookAt(start.position + forward * 10.0f);
+    auto* follow = cameraObject->addComponent<Camera3th>();
+
+    GameObject* controller = w.createObject("adminRace");
+    controller->addComponent<AudioSource>();
+    auto* race = controller->addComponent<adminRace>();
+    race->positions = built.positions;
+    race->timer = layout.timer;
+    race->mainCamera = follow;
+    race->checkPoint = built.startSection;
+    race->points = built.firstWaypoints;
+    race->starts = built.starts;
+    for (int c = 0; c < kCarCount; ++c) {
+        race->carsAI.push_back(carAiRef(c));
+        race->carsPlayer.push_back(carPlayerRef(c));
+        race->carsM.push_back(carModelRef(c));
+    }
+    for (int i = 0; i < kPodiumHeads; ++i) {
+        race->headsM.push_back("head/m/" + std::to_string(i));
+        race->headsF.push_back("head/f/" + std::to_string(i));
+    }
+    for (int i = 0; i < kPodiumBodies; ++i) {
+        race->bodiesM.push_back("body/m/" + std::to_string(i));
+        race->bodiesF.push_back("body/f/" + std::to_string(i));
+    }
+    if (content.sounds) {
+        race->clicSound = content.sounds->click;
+        race->tapSound = content.sounds->click;
+    }
+    buildPodium(w, *race, podium.at, podium.heading);
+    buildRaceUi(w, *race);
+}
+
+}  // namespace dh

@@ -1,0 +1,40 @@
+// The race scenes: "raceN" for every track file assets/tracks/NN.json. A scene holds the track
+// (content/tracks), the podium, the race camera, the sun and sky, the race UI and the race
+// controller adminRace with every binding, in that order of creation.
+//
+// Needs in the world: the asset-loading system with the car assets registered (registerCarAssets)
+// and, for a race to start, the game services and an HTTP client (GameServices, HttpPollSystem).
+// The physics system is installed by the builder if missing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/tracks/track_layout.h"
+
+namespace dh {
+
+class World;
+struct SoundClips;
+
+struct RaceSceneContent {
+    std::shared_ptr<const SoundClips> sounds;  // button click and roulette tick; none: silent
+};
+
+inline constexpr int kTrackCount = 30;
+
+std::string raceSceneName(int track);  // "race7"
+
+// Reads and checks every track file that exists and registers its scene. A file that is refused
+// registers nothing; its error (file and piece) is logged and returned.
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content = {});
+
+// Registers the scene of one laid-out track.
+void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayout> layout,
+                       const RaceSceneContent& content = {});
+
+// Builds the race scene of `layout` into the world now (a scene builder calls it).
+void buildRaceScene(World& world, int track, const TrackLayout& layout, const RaceSceneContent& content = {});
+
+}  // namespace dh

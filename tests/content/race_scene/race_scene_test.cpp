@@ -1,0 +1,154 @@
+#include "content/race_scene/race_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/cars/car_assets.h"
+#include "content/race_scene/podium.h"
+#include "content/tracks/track_reader.h"
+#include "engine/assets/catalog_asset_loader.h"
+#include "engine/game_object.h"
+#include "engine/http_poll_system.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/world.h"
+#include "profile/data.h"
+#include "profile/game_services.h"
+#include "race/admin_race.h"
+#include "race/inventory.h"
+#include "services/memory_settings_store.h"
+#include "services/scripted_device.h"
+#include "services/scripted_http_client.h"
+
+namespace dh {
+namespace {
+
+struct Scene {
+    World world{9};
+    ScriptedHttpClient http{[this] { return world.now(); }};
+    MemorySettingsStore settings;
+    ScriptedDevice device;
+    AssetCatalog catalog;
+    bool menu = false;
+    Scene() {
+        Data::resetClassFields();
+        world.addSystem<HttpPollSystem>(http);
+        world.addSystem<GameServices>(settings, device, Config{"http://race.test", "", ""});
+        world.addSystem<CatalogAssetLoader>(world, catalog);
+        registerCarAssets(catalog);
+        world.scenes().registerScene("Menu", [this](World& w) {
+            menu = true;
+            w.createObject("menu");
+        });
+    }
+    ~Scene() {
+        Data::resetClassFields();
+        adminRace::admin = nullptr;
+    }
+    Button* button(const std::string& path) {
+        GameObject* canvas = world.find("Canvas");
+        GameObject* o = canvas ? canvas->findChild(path) : nullptr;
+        return o ? o->getComponent<Button>() : nullptr;
+    }
+};
+
+TEST(RaceScene, EveryShippedTrackRegistersAndBindsEveryFieldTheRaceUses) {
+    Scene s;
+    ASSERT_TRUE(registerRaceScenes(s.world).empty());
+    for (int track = 0; track < 3; ++track) {
+        SCOPED_TRACE(track);
+        ASSERT_TRUE(s.world.scenes().loadScene(raceSceneName(track)));
+        adminRace* r = adminRace::admin;
+        ASSERT_NE(r, nullptr);
+        TrackFile file;
+        TrackLayout layout;
+        std::string error;
+        ASSERT_TRUE(readTrackFile(trackFilePath(track), file, error) && layoutTrack(file, layout, error)) << error;
+        EXPECT_EQ(r->positions, layout.positions);
+        EXPECT_DOUBLE_EQ(r->timer, file.timer);
+        const void* bindings[] = {r->scoreText, r->mainCamera, r->PointWin, r->TargetWin, r->positionCarWin, r->pjMale,
+                                  r->pjFemale, r->inventory, r->canvasWin, r->panelWiners, r->panelScore, r->panelControls,
+                                  r->touchFild, r->TextWinPointsScore, r->TextWinTime, r->TextWinTimeScore,
+                                  r->TextWinPlace, r->TextWinPlaceScore, r->TextWinTotalScore, r->TextWinReward,
+                                  r->labelScore, r->textBonus, r->imageBox, r->bottonPower, r->panelLoad,
+                                  r->imageLoading, r->textLoading, r->panelNoInternet, r->panelTutorial1,
+                                  r->panelTutorial, r->panelTutorial2, r->panelTutorial3, r->panelGender, r->panelName,
+                                  r->nameInputFild, r->pointName, r->checkPoint, r->audioSource};
+        for (const void* b : bindings) EXPECT_NE(b, nullptr);
+        for (const auto* p : r->stars) EXPECT_NE(p, nullptr);
+        for (const auto* p : r->powers) EXPECT_NE(p, nullptr);
+        for (const auto* p : r->starts) EXPECT_NE(p, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NE(r->namesWin[static_cast<size_t>(i)], nullptr);
+            EXPECT_NE(r->bodyWin[static_cast<size_t>(i)], nullptr);
+            EXPECT_NE(r->headWin[static_cast<size_t>(i)], nullptr);
+        }
+        EXPECT_EQ(r->points.size(), 4u);
+        EXPECT_EQ(r->carsAI.size(), 23u);
+        EXPECT_EQ(r->carsPlayer.size(), 23u);
+        EXPECT_EQ(r->carsM.size(), 23u);
+        for (const auto& ref : r->carsAI) EXPECT_TRUE(s.catalog.hasModel(ref)) << ref;
+        for (const auto& ref : r->carsM) EXPECT_TRUE(s.catalog.hasModel(ref)) << ref;
+        EXPECT_EQ(r->headsM.size(), 30u);
+        EXPECT_EQ(r->bodiesF.size(), 26u);
+        EXPECT_EQ(r->inventory->bodiesM.size(), 26u);
+        EXPECT_EQ(r->inventory->bodiesF.size(), 26u);
+        EXPECT_EQ(r->inventory->headsM.size(), 30u);
+        EXPECT_EQ(r->inventory->headsF.size(), 30u);
+        // Only the points label is on screen before the release.
+        for (GameObject* hidden : {r->canvasWin, r->panelControls, r->bottonPower, r->panelLoad, r->panelNoInternet,
+                                   r->panelTutorial, r->panelTutorial1, r->textBonus, r->pjMale, r->pjFemale})
+            EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+        EXPECT_TRUE(r->labelScore->activeInHierarchy());
+        // The podium stands clear of the road.
+        const Vec3 podium = r->positionCarWin->position();
+        for (float at = layout.sBegin; at < layout.sEnd; at += 2.0f) {
+            const Vec3 c = poseAt(layout, at).position;
+            EXPECT_GT(glm::length(Vec2(c.x - podium.x, c.z - podium.z)), 0.5f * layout.roadWidth + layout.wallThickness)
+                << "s " << at;
+        }
+    }
+}
+
+TEST(RaceScene, TheButtonsReachTheirHandlers) {
+    Scene s;
+    s.settings.setInt("first", 1);
+    ASSERT_TRUE(registerRaceScenes(s.world).empty());
+    ASSERT_TRUE(s.world.scenes().loadScene(raceSceneName(1)));
+    adminRace* r = adminRace::admin;
+    // No server answers: after two getTime attempts the no-internet panel offers the way out.
+    s.world.runFor(20.2);
+    ASSERT_TRUE(r->panelNoInternet->activeSelf());
+    Button* retry = s.button("panelNoInternet/retry");
+    ASSERT_NE(retry, nullptr);
+    const auto before = s.http.requests().size();
+    retry->click();
+    EXPECT_EQ(s.http.requests().size(), before + 1) << "retry asks for the time again";
+    s.world.runFor(20.2);
+    Button* menu = s.button("panelNoInternet/menu");
+    ASSERT_NE(menu, nullptr);
+    menu->click();
+    s.world.runFor(0.5);
+    EXPECT_TRUE(s.menu);
+}
+
+TEST(RaceScene, TheResultPagesTurnWithTheirButtons) {
+    Scene s;
+    ASSERT_TRUE(registerRaceScenes(s.world).empty());
+    ASSERT_TRUE(s.world.scenes().loadScene(raceSceneName(0)));
+    adminRace* r = adminRace::admin;
+    r->ActivePanelWin();
+    s.world.runFor(0.3);
+    ASSERT_NE(s.button("canvasWin/panelWiners/buttonNext"), nullptr);
+    s.button("canvasWin/panelWiners/buttonNext")->click();
+    EXPECT_TRUE(r->panelScore->activeSelf());
+    EXPECT_FALSE(r->panelWiners->activeSelf());
+    r->ready = true;
+    s.button("canvasWin/panelScore/buttonMenu")->click();
+    s.world.runFor(0.5);
+    EXPECT_TRUE(s.menu);
+}
+
+}  // namespace
+}  // namespace dh
