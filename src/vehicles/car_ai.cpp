@@ -178,7 +178,9 @@ void CarAI::stopCheking() {
 
 GameObject* CarAI::castRay(const Vec3& origin, const Vec3& direction, float length) {
     const std::uint32_t mask = adminRace::admin ? adminRace::admin->raysMask : Physics::kDefaultRaycastLayers;
-    return Physics::raycast(world(), origin, direction, length, hit, mask) ? hit.gameObject : nullptr;
+    // The rays start inside the car's own body and hit box, which they never report: skipping
+    // the car saves testing it on every ray.
+    return Physics::raycast(world(), origin, direction, length, hit, mask, rigidBody) ? hit.gameObject : nullptr;
 }
 
 }  // namespace dh

@@ -50,6 +50,29 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         return true;
     }
 
+    static bool exactShape(const btCollisionShape* shape) {
+        const int type = shape->getShapeType();
+        return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+    }
+
+    // Keeps the entry into one box or sphere at `pose` when it is the nearest so far.
+    void testShape(const btCollisionObject& o, const btCollisionShape* shape, const btTransform& pose, Collider* c) {
+        const btMatrix3x3& basis = pose.getBasis();
+        const btVector3 lo = (from - pose.getOrigin()) * basis;
+        const btVector3 ld = direction * basis;
+        btScalar t = 0;
+        btVector3 ln;
+        const bool hit =
+            shape->getShapeType() == BOX_SHAPE_PROXYTYPE
+                ? enterBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, ln)
+                : enterSphere(lo, ld, static_cast<const btSphereShape*>(shape)->getRadius(), t, ln);
+        if (!hit || t >= m_closestHitFraction) return;
+        m_closestHitFraction = t;
+        m_collisionObject = &o;
+        collider = c;
+        normal = basis * ln;
+    }
+
     // Tests every part of a body when all are boxes or spheres; false leaves them to Bullet.
     bool testParts(const btCollisionObject& o) {
         const btCollisionShape* top = o.getCollisionShape();
@@ -59,36 +82,19 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         const auto* children = compound ? static_cast<const btCompoundShape*>(top) : nullptr;
         const int n = compound ? children->getNumChildShapes() : 1;
         auto shapeOf = [&](int i) { return compound ? children->getChildShape(i) : top; };
-        for (int i = 0; i < n; ++i) {
-            const int type = shapeOf(i)->getShapeType();
-            if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
-        }
+        for (int i = 0; i < n; ++i)
+            if (!exactShape(shapeOf(i))) return false;
         for (int i = 0; i < n && static_cast<std::size_t>(i) < parts.size(); ++i) {
             Collider* c = parts[static_cast<std::size_t>(i)];
             if (!inMask(c)) continue;
-            const btTransform pose =
-                compound ? o.getWorldTransform() * children->getChildTransform(i) : o.getWorldTransform();
-            const btMatrix3x3& basis = pose.getBasis();
-            const btVector3 lo = (from - pose.getOrigin()) * basis;
-            const btVector3 ld = direction * basis;
-            const btCollisionShape* shape = shapeOf(i);
-            btScalar t = 0;
-            btVector3 ln;
-            const bool hit =
-                shape->getShapeType() == BOX_SHAPE_PROXYTYPE
-                    ? enterBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, ln)
-                    : enterSphere(lo, ld, static_cast<const btSphereShape*>(shape)->getRadius(), t, ln);
-            if (!hit || t >= m_closestHitFraction) continue;
-            m_closestHitFraction = t;
-            m_collisionObject = &o;
-            collider = c;
-            normal = basis * ln;
+            testShape(o, shapeOf(i),
+                      compound ? o.getWorldTransform() * children->getChildTransform(i) : o.getWorldTransform(), c);
         }
         return true;
     }
 
     std::uint32_t layerMask = ~0u;
-    const Rigidbody* ignore = nullptr;  // the shapes of this body are skipped
+    const Rigidbody* ignore = nullptr;  // the shapes of this body and of its followers are skipped
     bool solidOnly = false;             // triggers are skipped
     btVector3 direction{0, 0, 0};       // from -> to, for facing the normal
     Collider* collider = nullptr;
@@ -98,17 +104,25 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         return (layerMask >> static_cast<unsigned>(c->gameObject().layer())) & 1u;
     }
 
-    btVector3 from{0, 0, 0};  // set with direction when the body parts are tested here
+    btVector3 from{0, 0, 0};  // set with direction: the shapes tested here need both
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignore && owningBody(o) == ignore) return false;
         if (solidOnly && !o->hasContactResponse()) return false;
-        if (o->getUserIndex() == kOwnsCollider) return inMask(static_cast<const Collider*>(o->getUserPointer()));
+        // Boxes and spheres are met here exactly, far cheaper than Bullet's general convex cast
+        // (a ray that starts inside one does not see it, as with Bullet's); other shapes go on
+        // to Bullet, which reports a body's by child index.
+        auto* self = const_cast<NearestRay*>(this);
+        if (o->getUserIndex() == kOwnsCollider) {
+            auto* c = static_cast<Collider*>(o->getUserPointer());
+            if (!inMask(c)) return false;
+            if (!exactShape(o->getCollisionShape())) return true;
+            self->testShape(*o, o->getCollisionShape(), o->getWorldTransform(), c);
+            return false;
+        }
         if (o->getUserIndex() != kOwnsBody) return false;
-        // Boxes and spheres of a body are met here exactly, far cheaper than Bullet's general
-        // convex cast; other shapes go on to Bullet, which reports them by child index.
-        return !const_cast<NearestRay*>(this)->testParts(*o);
+        return !self->testParts(*o);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {

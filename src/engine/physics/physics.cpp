@@ -7,15 +7,15 @@ namespace dh {
 PhysicsSystem& Physics::install(World& world) { return PhysicsSystem::install(world); }
 
 bool Physics::raycast(World& world, const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
-                      std::uint32_t layerMask) {
+                      std::uint32_t layerMask, const Rigidbody* ignore) {
     PhysicsSystem* s = PhysicsSystem::of(world);
-    return s && s->raycast(origin, direction, length, hit, layerMask);
+    return s && s->raycast(origin, direction, length, hit, layerMask, ignore);
 }
 
 bool Physics::raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
-                      std::uint32_t layerMask) {
+                      std::uint32_t layerMask, const Rigidbody* ignore) {
     RaycastHit hit;
-    return raycast(world, origin, direction, length, hit, layerMask);
+    return raycast(world, origin, direction, length, hit, layerMask, ignore);
 }
 
 }  // namespace dh

@@ -54,9 +54,9 @@ public:
     // Nearest hit along the ray among colliders whose object layer is in `layerMask`. Triggers
     // count. Colliders enabled since the last step count; poses are those of the last step.
     // No heap allocation once the scene's colliders have joined. A zero direction or a
-    // length <= 0 hits nothing.
+    // length <= 0 hits nothing. The colliders of `ignore` (may be nullptr) are never tested.
     bool raycast(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
-                 std::uint32_t layerMask);
+                 std::uint32_t layerMask, const Rigidbody* ignore = nullptr);
 
     std::uint64_t steps() const { return steps_; }
     // Collider pairs touching after the last step.
