@@ -1,8 +1,11 @@
 // A whole headless race per track: eight computer-driven cars (the player's on the autopilot)
 // from the scene load to the evaluated result, against the game server over loopback HTTP.
 // The server's clock follows the virtual clock, as in the race integration tests, so it takes
-// the race as run in simulated time. The profile is readied before the timing starts; the timed
-// part is the scene load (track build, navigation bake), the race and the result save.
+// the race as run in simulated time, and every answer arrives at the first frame after its
+// request (the frame waits for it), so a run does not depend on how fast the server answers
+// and the same build always runs the same race. The profile is readied before the timing
+// starts; the timed part is the scene load (track build, navigation bake), the race and the
+// result save, waits for the server included.
 //
 // Counters: simulated race seconds per wall second, the same per CPU second of this process
 // (the server's threads included), and the process's peak resident memory so far (getrusage;
@@ -23,6 +26,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/cars/car_assets.h"
 #include "content/race_scene/race_run.h"
@@ -52,6 +57,31 @@ double cpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+// Answers at the first poll after the request: a poll blocks until every transfer open then
+// is done, and only then runs the handlers (whose own requests wait for the next poll).
+class SettledHttpClient : public HttpClient {
+public:
+    void get(const std::string& url, Handler onAnswer) override {
+        curl_.get(url, [this, onAnswer = std::move(onAnswer)](const std::string& body) {
+            answered_.emplace_back(onAnswer, body);
+        });
+    }
+    void poll() override {
+        while (curl_.inFlight() > 0) {
+            curl_.waitForActivity(20);
+            curl_.poll();
+        }
+        std::vector<std::pair<Handler, std::string>> now;
+        now.swap(answered_);
+        for (auto& [handler, body] : now) handler(body);
+    }
+    std::size_t inFlight() const override { return curl_.inFlight() + answered_.size(); }
+
+private:
+    CurlHttpClient curl_;
+    std::vector<std::pair<Handler, std::string>> answered_;
+};
 
 // A game server on a fresh SQLite file whose clock is the world's virtual clock (milliseconds
 // from noon of day 13 of season 3, when every level is open).
@@ -99,7 +129,7 @@ void BM_Race(benchmark::State& state) {
         RaceServer server;
         Data::resetClassFields();
         World world(17);
-        CurlHttpClient http;
+        SettledHttpClient http;
         MemorySettingsStore settings;
         settings.setInt("first", 1);
         ScriptedDevice device;
@@ -115,9 +145,8 @@ void BM_Race(benchmark::State& state) {
             state.SkipWithError("the race scenes did not register");
             return;
         }
-        const auto waitForNetwork = [&] { http.waitForActivity(20); };
         std::string error;
-        if (!prepareRaceProfile(world, track, waitForNetwork, error)) {
+        if (!prepareRaceProfile(world, track, {}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -125,7 +154,6 @@ void BM_Race(benchmark::State& state) {
         RaceRunOptions o;
         o.track = track;
         o.prepareProfile = false;
-        o.waitForNetwork = waitForNetwork;
         o.eachFrame = [&](World& w) { server.follow(w); };
         const double cpu0 = cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();

@@ -18,4 +18,10 @@ bool Physics::raycast(World& world, const Vec3& origin, const Vec3& direction, f
     return raycast(world, origin, direction, length, hit, layerMask, ignore);
 }
 
+bool Physics::anyColliderInBox(World& world, const Vec3& lo, const Vec3& hi, std::uint32_t layerMask,
+                               const Rigidbody* ignore, const std::function<bool(const Collider&)>& test) {
+    PhysicsSystem* s = PhysicsSystem::of(world);
+    return s && s->anyColliderInBox(lo, hi, layerMask, ignore, test);
+}
+
 }  // namespace dh

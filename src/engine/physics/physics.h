@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/math.h"
 #include "engine/physics/raycast_hit.h"
@@ -21,6 +22,7 @@ namespace dh {
 
 class World;
 class PhysicsSystem;
+class Collider;
 class Rigidbody;
 
 class Physics {
@@ -46,6 +48,14 @@ public:
                         const Rigidbody* ignore = nullptr);
     static bool raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
                         std::uint32_t layerMask = kDefaultRaycastLayers, const Rigidbody* ignore = nullptr);
+
+    // Whether some collider that rays with this mask and `ignore` could see has bounds that
+    // overlap the box from `lo` to `hi` (world axes) and passes `test`. Bounds hold their shape
+    // (they may be a little larger), so when this is false no ray that stays inside the box can
+    // hit a collider passing `test`: a cheap check before a fan of rays. False when no physics
+    // system is installed. No heap allocation (a lambda without captures in `test`).
+    static bool anyColliderInBox(World& world, const Vec3& lo, const Vec3& hi, std::uint32_t layerMask,
+                                 const Rigidbody* ignore, const std::function<bool(const Collider&)>& test);
 };
 
 }  // namespace dh

@@ -132,6 +132,52 @@ TEST(Raycast, SkipsTheIgnoredBodyWithItsFollowers) {
     }
 }
 
+// The box check before a fan of rays finds a collider by its bounds, not its position, with the
+// rays' mask and skipped body, and only one that passes the test (here: by name).
+TEST(Raycast, BoxCheckFindsWhatRaysInsideTheBoxCouldHit) {
+    World world;
+    Physics::install(world);
+    GameObject* car = world.createObject("car");
+    auto* body = car->addComponent<Rigidbody>();
+    body->setKinematic(true);
+    testing::box(world, "hull", {0, 0, 0}, {2, 1, 4}, false, car);
+    testing::box(world, "hitbox", {0, 0, 0}, {2.4f, 1.4f, 4.4f}, true, car);
+    GameObject* big = world.createObject("big");
+    big->transform().setPosition({0, 0, 14});
+    big->addComponent<SphereCollider>()->setRadius(3.0f);  // reaches z = 11
+    testing::box(world, "gate", {20, 0, 0}, {1, 1, 1}, true)->setLayer(2);
+    testing::box(world, "road", {0, -1, 5}, {40, 1, 40});
+    world.runFor(0.02);
+
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+        const char* wanted;
+        std::uint32_t mask;
+        const Rigidbody* ignore;
+        bool found;
+    };
+    const std::uint32_t all = Physics::kAllLayers;
+    const Case cases[] = {
+        {"its edge inside, its centre outside", {-1, 0, 10.5f}, {1, 1, 11.5f}, "big", all, nullptr, true},
+        {"short of it", {-1, 0, 5}, {1, 1, 10.5f}, "big", all, nullptr, false},
+        {"a body's part", {-1, 0, -1}, {1, 1, 1}, "hull", all, nullptr, true},
+        {"a trigger following a body", {-1, 0, -1}, {1, 1, 1}, "hitbox", all, nullptr, true},
+        {"the skipped body's part", {-1, 0, -1}, {1, 1, 1}, "hull", all, body, false},
+        {"the skipped body's follower", {-1, 0, -1}, {1, 1, 1}, "hitbox", all, body, false},
+        {"layer masked out", {19, 0, -1}, {21, 1, 1}, "gate", Physics::kDefaultRaycastLayers, nullptr, false},
+        {"layer in the mask", {19, 0, -1}, {21, 1, 1}, "gate", all, nullptr, true},
+        {"test fails for all there", {19, 0, -1}, {21, 1, 1}, "big", all, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wanted = c.wanted;
+        EXPECT_EQ(Physics::anyColliderInBox(world, c.lo, c.hi, c.mask, c.ignore,
+                                            [&](const Collider& k) { return k.gameObject().name() == wanted; }),
+                  c.found);
+    }
+}
+
 // Deactivating or destroying an object, or disabling its collider, takes it out of the world
 // at once; reactivating puts it back before the next step. A static collider and a body's own.
 TEST(Raycast, CollidersLeaveAndRejoinWithTheirObjects) {
