@@ -144,9 +144,49 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 
 // Suspension rays of one car: solid shapes only, never the car's own. Records what each wheel's
 // ray hit; the vehicle casts its wheels in index order once per step.
+//
+// A car's wheel rays lie close together, so the broadphase is walked once for all of them
+// (gather, before the vehicle update): each ray then meets the gathered leaves it crosses in
+// the order Bullet's own walk of the broadphase would, with the same tests, and so gets the
+// very same answer. A ray outside the gathered box walks the world as usual.
 struct WheelRaycaster : btVehicleRaycaster {
     WheelRaycaster(btCollisionWorld& w, const Rigidbody& body, std::size_t wheels)
-        : world(w), self(body), hits(wheels, nullptr) {}
+        : world(w), self(body), hits(wheels, nullptr) {
+        near.reserve(16);
+        stack.reserve(64);
+    }
+
+    // The leaves of both broadphase trees whose volumes overlap the box [lo, hi] grown by `pad`,
+    // in the order of btDbvt::rayTestInternal (moving tree first; the second child's subtree
+    // before the first's). Leaves no wheel ray may test (the car's own, triggers) are left out.
+    // Rays that stay within half the pad of [lo, hi] use them.
+    void gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, btScalar pad) {
+        near.clear();
+        const btVector3 grow(pad, pad, pad);
+        boxMin = lo - grow * 0.5f;
+        boxMax = hi + grow * 0.5f;
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root) continue;
+            stack.clear();
+            stack.push_back(set.m_root);
+            while (!stack.empty()) {
+                const btDbvtNode* node = stack.back();
+                stack.pop_back();
+                if (!Intersect(node->volume, box)) continue;
+                if (node->isinternal()) {
+                    stack.push_back(node->childs[0]);
+                    stack.push_back(node->childs[1]);
+                    continue;
+                }
+                auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+                if (!o->hasContactResponse() || owningBody(o) == &self) continue;
+                near.push_back({node, o});
+            }
+        }
+        gathered = true;
+    }
+    void forget() { gathered = false; }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         NearestRay ray;
@@ -154,7 +194,10 @@ struct WheelRaycaster : btVehicleRaycaster {
         ray.solidOnly = true;
         ray.from = from;
         ray.direction = to - from;
-        world.rayTest(from, to, ray);
+        if (gathered && inBox(from) && inBox(to))
+            castNear(from, to, ray);
+        else
+            world.rayTest(from, to, ray);
         if (next < hits.size()) hits[next] = ray.collider;
         ++next;
         if (!ray.collider) return nullptr;
@@ -168,6 +211,52 @@ struct WheelRaycaster : btVehicleRaycaster {
     const Rigidbody& self;
     std::vector<Collider*> hits;  // by wheel index, this step
     std::size_t next = 0;
+
+private:
+    struct Near {
+        const btDbvtNode* leaf;
+        btCollisionObject* object;
+    };
+
+    bool inBox(const btVector3& p) const {
+        for (int k = 0; k < 3; ++k)
+            if (p[k] < boxMin[k] || p[k] > boxMax[k]) return false;
+        return true;
+    }
+
+    // btCollisionWorld::rayTest over the gathered leaves: the ray set up as Bullet's single-ray
+    // callback does, each leaf's volume tested as the broadphase walk tests it (a ray that
+    // crosses a leaf crosses every node above it), then that callback's own steps.
+    void castNear(const btVector3& from, const btVector3& to, NearestRay& ray) const {
+        btVector3 dir = to - from;
+        dir.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+            signs[k] = inverse[k] < 0.0;
+        }
+        const btScalar lambdaMax = dir.dot(to - from);
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        for (const Near& n : near) {
+            const btVector3 bounds[2] = {n.leaf->volume.Mins(), n.leaf->volume.Maxs()};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            if (ray.m_closestHitFraction == btScalar(0.0)) continue;
+            if (!ray.needsCollision(n.object->getBroadphaseHandle())) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
+                                            n.object->getWorldTransform(), ray);
+        }
+    }
+
+    std::vector<Near> near;                 // leaves by the wheels, while gathered
+    std::vector<const btDbvtNode*> stack;   // scratch of gather
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    bool gathered = false;
 };
 
 }  // namespace dh
