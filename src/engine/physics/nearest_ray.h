@@ -8,6 +8,8 @@
 #include "engine/game_object.h"
 #include "engine/physics/bullet_world.h"
 
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 
 namespace dh {
@@ -148,7 +150,9 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 // A car's wheel rays lie close together, so the broadphase is walked once for all of them
 // (gather, before the vehicle update): each ray then meets the gathered leaves it crosses in
 // the order Bullet's own walk of the broadphase would, with the same tests, and so gets the
-// very same answer. A ray outside the gathered box walks the world as usual.
+// very same answer. The same goes one level down for triangle meshes: of a mesh's tree only
+// the smallest subtree holding every triangle near the box is walked, by Bullet's own walk
+// (a mesh with none near is left out). A ray outside the gathered box walks the world as usual.
 struct WheelRaycaster : btVehicleRaycaster {
     WheelRaycaster(btCollisionWorld& w, const Rigidbody& body, std::size_t wheels)
         : world(w), self(body), hits(wheels, nullptr) {
@@ -181,7 +185,9 @@ struct WheelRaycaster : btVehicleRaycaster {
                 }
                 auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
                 if (!o->hasContactResponse() || owningBody(o) == &self) continue;
-                near.push_back({node, o});
+                Near n{node, o, nullptr, 0, 0};
+                if (!narrowMesh(n, lo - grow, hi + grow)) continue;  // no triangle near: no ray hits it
+                near.push_back(n);
             }
         }
         gathered = true;
@@ -216,6 +222,110 @@ private:
     struct Near {
         const btDbvtNode* leaf;
         btCollisionObject* object;
+        btBvhTriangleMeshShape* mesh;  // with a quantized tree; nullptr: tested by Bullet as a whole
+        int first, end;                // the mesh tree's nodes to walk: [first, end)
+    };
+
+    // Reaches the protected walk of a mesh tree over a range of its nodes (the one Bullet's ray
+    // cast runs over all of them).
+    struct BvhAccess : btQuantizedBvh {
+        static constexpr auto walkAgainstRay = &BvhAccess::walkStacklessQuantizedTreeAgainstRay;
+    };
+
+    // For a mesh: the deepest node whose subtree holds every leaf whose quantized bounds meet the
+    // box (world [lo, hi]); false when none does. A ray inside the box has quantized bounds inside
+    // the box's, so the leaves it can reach are all in that subtree, met in the same order; the
+    // nodes above and beside it could only turn the ray away.
+    static bool narrowMesh(Near& n, const btVector3& lo, const btVector3& hi) {
+        if (n.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+        auto* mesh = static_cast<btBvhTriangleMeshShape*>(n.object->getCollisionShape());
+        btOptimizedBvh* bvh = mesh->getOptimizedBvh();
+        if (!bvh || !bvh->isQuantized()) return true;
+        // The box in the mesh's own frame.
+        const btTransform toLocal = n.object->getWorldTransform().inverse();
+        btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
+        for (int c = 0; c < 8; ++c) {
+            const btVector3 corner = toLocal * btVector3(c & 1 ? hi.x() : lo.x(), c & 2 ? hi.y() : lo.y(), c & 4 ? hi.z() : lo.z());
+            localLo.setMin(corner);
+            localHi.setMax(corner);
+        }
+        unsigned short qlo[3], qhi[3];
+        bvh->quantizeWithClamp(qlo, localLo, 0);
+        bvh->quantizeWithClamp(qhi, localHi, 1);
+        const auto& nodes = bvh->getQuantizedNodeArray();
+        auto meets = [&](int i) {
+            return testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, nodes[i].m_quantizedAabbMin, nodes[i].m_quantizedAabbMax) != 0;
+        };
+        auto size = [&](int i) { return nodes[i].isLeafNode() ? 1 : nodes[i].getEscapeIndex(); };
+        if (nodes.size() == 0 || !meets(0)) return false;
+        int at = 0;
+        while (!nodes[at].isLeafNode()) {
+            const int left = at + 1, right = left + size(left);
+            const bool inLeft = meets(left), inRight = meets(right);
+            if (inLeft && inRight) break;
+            if (!inLeft && !inRight) return false;
+            at = inLeft ? left : right;
+        }
+        n.mesh = mesh;
+        n.first = at;
+        n.end = at + size(at);
+        return true;
+    }
+
+    // A mesh's triangles handed to a ray callback the way Bullet's mesh ray cast fetches them.
+    struct TriangleFetch : btNodeOverlapCallback {
+        TriangleFetch(btStridingMeshInterface& m, btTriangleCallback& c) : mesh(m), callback(c) {}
+        void processNode(int part, int triangle) override {
+            const unsigned char* vertices = nullptr;
+            const unsigned char* indices = nullptr;
+            int vertexCount = 0, stride = 0, indexStride = 0, faceCount = 0;
+            PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+            mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices, indexStride,
+                                                  faceCount, indexType, part);
+            const unsigned char* face = indices + triangle * indexStride;
+            const btVector3& scale = mesh.getScaling();
+            btVector3 corners[3];
+            for (int j = 0; j < 3; ++j) {
+                int index = 0;
+                if (indexType == PHY_SHORT)
+                    index = reinterpret_cast<const unsigned short*>(face)[j];
+                else if (indexType == PHY_UCHAR)
+                    index = face[j];
+                else
+                    index = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]);
+                const unsigned char* at = vertices + index * stride;
+                if (vertexType == PHY_FLOAT) {
+                    const auto* v = reinterpret_cast<const float*>(at);
+                    corners[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+                } else {
+                    const auto* v = reinterpret_cast<const double*>(at);
+                    corners[j] = btVector3(btScalar(v[0]) * scale.getX(), btScalar(v[1]) * scale.getY(),
+                                           btScalar(v[2]) * scale.getZ());
+                }
+            }
+            callback.processTriangle(corners, part, triangle);
+            mesh.unLockReadOnlyVertexBase(part);
+        }
+        btStridingMeshInterface& mesh;
+        btTriangleCallback& callback;
+    };
+
+    // A triangle hit of a mesh ray, in the mesh's frame, passed on as Bullet's mesh ray cast does.
+    struct MeshHits : btTriangleRaycastCallback {
+        MeshHits(const btVector3& from, const btVector3& to, NearestRay& r, const btCollisionObject& o)
+            : btTriangleRaycastCallback(from, to, r.m_flags), ray(r), object(o) {
+            m_hitFraction = r.m_closestHitFraction;
+        }
+        btScalar reportHit(const btVector3& localNormal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult result(&object, &info, object.getWorldTransform().getBasis() * localNormal,
+                                                    fraction);
+            return ray.addSingleResult(result, true);
+        }
+        NearestRay& ray;
+        const btCollisionObject& object;
     };
 
     bool inBox(const btVector3& p) const {
@@ -248,8 +358,18 @@ private:
             if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
             if (ray.m_closestHitFraction == btScalar(0.0)) continue;
             if (!ray.needsCollision(n.object->getBroadphaseHandle())) continue;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
-                                            n.object->getWorldTransform(), ray);
+            if (!n.mesh) {
+                btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
+                                                n.object->getWorldTransform(), ray);
+                continue;
+            }
+            const btTransform toLocal = n.object->getWorldTransform().inverse();
+            const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
+            MeshHits hits(localFrom, localTo, ray, *n.object);
+            TriangleFetch fetch(*n.mesh->getMeshInterface(), hits);
+            const btVector3 zero(0, 0, 0);
+            (n.mesh->getOptimizedBvh()->*BvhAccess::walkAgainstRay)(&fetch, localFrom, localTo, zero, zero, n.first,
+                                                                     n.end);
         }
     }
 

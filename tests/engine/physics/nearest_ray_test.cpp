@@ -47,35 +47,43 @@ TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
     auto& bullet = PhysicsSystem::of(world)->bulletWorld();
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
     WheelRaycaster wheels(bullet, *car.body, 1);
-    const btVector3 lo(-3, -1, -3), hi(3, 1.5f, 3);
-    wheels.gather(broadphase, lo, hi, 0.1f);
 
+    // Boxes of a car's size here and there (a few mesh triangles each, or none of a mesh), and
+    // one over the whole scene; rays inside each, and some leaving it.
     Random random(5);
     int hits = 0;
-    for (int i = 0; i < 400; ++i) {
-        SCOPED_TRACE(i);
-        // Mostly down like a suspension, some slanted, a few leaving the box.
-        const bool outside = i % 10 == 0;
-        const btVector3 from(random.range(-2.9f, 2.9f), random.range(0.3f, 1.4f), random.range(-2.9f, 2.9f));
-        const btVector3 to = from + btVector3(random.range(-0.3f, 0.3f), outside ? -3.0f : -1.2f, random.range(-0.3f, 0.3f));
-        NearestRay reference;
-        reference.ignore = car.body;
-        reference.solidOnly = true;
-        reference.from = from;
-        reference.direction = to - from;
-        bullet.rayTest(from, to, reference);
+    for (int b = 0; b < 40; ++b) {
+        const bool whole = b == 0;
+        const btVector3 centre(random.range(-5.0f, 5.0f), 0.5f, random.range(-5.0f, 5.0f));
+        const btVector3 half = whole ? btVector3(6, 1.5f, 6) : btVector3(1.0f, 0.8f, 1.5f);
+        wheels.gather(broadphase, centre - half, centre + half, 0.1f);
+        for (int i = 0; i < 25; ++i) {
+            SCOPED_TRACE(::testing::Message() << "box " << b << " ray " << i);
+            // Mostly down like a suspension, some slanted, a few leaving the box.
+            const bool outside = i % 8 == 0;
+            const btVector3 from = centre + btVector3(random.range(-0.9f, 0.9f) * half.x(), random.range(0.0f, 0.9f) * half.y(),
+                                                      random.range(-0.9f, 0.9f) * half.z());
+            const btVector3 to = from + btVector3(random.range(-0.3f, 0.3f), outside ? -3.0f : -0.9f * half.y(),
+                                                  random.range(-0.3f, 0.3f));
+            NearestRay reference;
+            reference.ignore = car.body;
+            reference.solidOnly = true;
+            reference.from = from;
+            reference.direction = to - from;
+            bullet.rayTest(from, to, reference);
 
-        wheels.next = 0;
-        btVehicleRaycaster::btVehicleRaycasterResult got;
-        const void* object = wheels.castRay(from, to, got);
-        ASSERT_EQ(wheels.hits[0], reference.collider);
-        ASSERT_EQ(object, reference.m_collisionObject);
-        if (!reference.collider) continue;
-        ++hits;
-        EXPECT_EQ(got.m_distFraction, reference.m_closestHitFraction);
-        EXPECT_TRUE(sameBits(got.m_hitNormalInWorld, reference.normal));
+            wheels.next = 0;
+            btVehicleRaycaster::btVehicleRaycasterResult got;
+            const void* object = wheels.castRay(from, to, got);
+            ASSERT_EQ(wheels.hits[0], reference.collider);
+            ASSERT_EQ(object, reference.m_collisionObject);
+            if (!reference.collider) continue;
+            ++hits;
+            EXPECT_EQ(got.m_distFraction, reference.m_closestHitFraction);
+            EXPECT_TRUE(sameBits(got.m_hitNormalInWorld, reference.normal));
+        }
     }
-    EXPECT_GT(hits, 300);
+    EXPECT_GT(hits, 300);  // most rays reach something
 }
 
 }  // namespace
