@@ -169,16 +169,24 @@ private:
         return true;
     }
 
-    // A mesh's triangles handed to a ray callback the way Bullet's mesh ray cast fetches them.
+    // A mesh's triangles handed to a ray callback as Bullet's mesh ray cast fetches them, with
+    // the mesh part's arrays looked up once per ray rather than once per triangle.
     struct TriangleFetch : btNodeOverlapCallback {
         TriangleFetch(btStridingMeshInterface& m, btTriangleCallback& c) : mesh(m), callback(c) {}
+        ~TriangleFetch() override {
+            if (locked >= 0) mesh.unLockReadOnlyVertexBase(locked);
+        }
+        TriangleFetch(const TriangleFetch&) = delete;
+        TriangleFetch& operator=(const TriangleFetch&) = delete;
+
         void processNode(int part, int triangle) override {
-            const unsigned char* vertices = nullptr;
-            const unsigned char* indices = nullptr;
-            int vertexCount = 0, stride = 0, indexStride = 0, faceCount = 0;
-            PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-            mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices, indexStride,
-                                                  faceCount, indexType, part);
+            if (part != locked) {
+                if (locked >= 0) mesh.unLockReadOnlyVertexBase(locked);
+                int vertexCount = 0, faceCount = 0;
+                mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
+                                                      indexStride, faceCount, indexType, part);
+                locked = part;
+            }
             const unsigned char* face = indices + triangle * indexStride;
             const btVector3& scale = mesh.getScaling();
             btVector3 corners[3];
@@ -201,10 +209,14 @@ private:
                 }
             }
             callback.processTriangle(corners, part, triangle);
-            mesh.unLockReadOnlyVertexBase(part);
         }
         btStridingMeshInterface& mesh;
         btTriangleCallback& callback;
+        int locked = -1;  // the part whose arrays are held
+        const unsigned char* vertices = nullptr;
+        const unsigned char* indices = nullptr;
+        int stride = 0, indexStride = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
     };
 
     // A triangle hit of a mesh ray, in the mesh's frame, passed on as Bullet's mesh ray cast does.
