@@ -5,10 +5,12 @@
 // A ray that stays inside the gathered box meets the leaves it crosses in the order of Bullet's
 // own walk (btDbvt::rayTestInternal: the moving tree first, the second child's subtree before
 // the first's), with the same tests, and so gets the very same answer as btCollisionWorld::rayTest.
-// The same goes one level down for triangle meshes: only the smallest subtree of a mesh's tree
-// that holds every triangle near the box is walked, by Bullet's own walk, and a mesh with none
-// near is left out. The gathered leaves are good while the broadphase is unchanged: the owner
-// passes a generation it bumps at every change.
+// The same goes one level down for triangle meshes: the leaves of a mesh's tree near the box
+// are gathered with their triangles, and a ray meets them in tree order with the tests of
+// Bullet's own walk of that tree (a leaf the ray's bounds meet meets every node above it), so
+// the same triangles reach Bullet's ray-triangle test; a mesh with none near is left out. The
+// gathered leaves are good while the broadphase is unchanged: the owner passes a generation it
+// bumps at every change.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
     NearLeaves() {
         near_.reserve(24);
         stack_.reserve(64);
+        triangles_.reserve(64);
     }
 
     // The leaves whose volumes overlap the box [lo, hi] grown by `pad`. Rays that stay within
@@ -33,6 +36,7 @@ public:
     void gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, btScalar pad,
                 std::uint64_t generation) {
         near_.clear();
+        triangles_.clear();
         const btVector3 grow(pad, pad, pad);
         holdMin_ = lo - grow * 0.5f;
         holdMax_ = hi + grow * 0.5f;
@@ -53,7 +57,7 @@ public:
                 }
                 auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
                 Near n{node, o, nullptr, 0, 0};
-                if (!narrowMesh(n, boxLo, boxHi)) continue;  // no triangle near: no ray here hits it
+                if (!gatherTriangles(n, boxLo, boxHi)) continue;  // none near: no ray here hits the mesh
                 near_.push_back(n);
             }
         }
@@ -92,18 +96,12 @@ public:
             if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
             if (ray.m_closestHitFraction == btScalar(0.0)) continue;
             if (!ray.needsCollision(n.object->getBroadphaseHandle())) continue;
-            if (!n.mesh) {
+            if (!n.bvh) {
                 btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
                                                 n.object->getWorldTransform(), ray);
                 continue;
             }
-            const btTransform toLocal = n.object->getWorldTransform().inverse();
-            const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
-            MeshHits hits(localFrom, localTo, ray, *n.object);
-            TriangleFetch fetch(*n.mesh->getMeshInterface(), hits);
-            const btVector3 zero(0, 0, 0);
-            (n.mesh->getOptimizedBvh()->*BvhAccess::walkAgainstRay)(&fetch, localFrom, localTo, zero, zero, n.first,
-                                                                     n.end);
+            castMesh(n, from, to, ray);
         }
     }
 
@@ -111,14 +109,16 @@ private:
     struct Near {
         const btDbvtNode* leaf;
         btCollisionObject* object;
-        btBvhTriangleMeshShape* mesh;  // with a quantized tree; nullptr: tested by Bullet as a whole
-        int first, end;                // the mesh tree's nodes to walk: [first, end)
+        const btQuantizedBvh* bvh;  // a mesh's quantized tree; nullptr: tested by Bullet as a whole
+        int first, end;             // its gathered triangles: triangles_[first, end)
     };
 
-    // Reaches the protected walk of a mesh tree over a range of its nodes (the one Bullet's ray
-    // cast runs over all of them).
-    struct BvhAccess : btQuantizedBvh {
-        static constexpr auto walkAgainstRay = &BvhAccess::walkStacklessQuantizedTreeAgainstRay;
+    // A leaf of a mesh's tree near the box, with its triangle as Bullet's mesh ray cast fetches it.
+    struct Triangle {
+        unsigned short qlo[3], qhi[3];  // the leaf's quantized bounds
+        btVector3 bounds[2];            // the same, unquantized
+        btVector3 corners[3];           // mesh frame, scaled
+        int part, index;
     };
 
     bool inside(const btVector3& p) const {
@@ -127,11 +127,10 @@ private:
         return true;
     }
 
-    // For a mesh: the deepest node whose subtree holds every leaf whose quantized bounds meet the
-    // box (world [lo, hi]); false when none does. A ray inside the box has quantized bounds inside
-    // the box's, so the leaves it can reach are all in that subtree, met in the same order; the
-    // nodes above and beside it could only turn the ray away.
-    static bool narrowMesh(Near& n, const btVector3& lo, const btVector3& hi) {
+    // For a mesh: the leaves whose quantized bounds meet the box (world [lo, hi]), in tree order,
+    // with their triangles; false when there are none. A ray inside the box has quantized bounds
+    // inside the box's, so these are all the leaves it can reach.
+    bool gatherTriangles(Near& n, const btVector3& lo, const btVector3& hi) {
         if (n.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
         auto* mesh = static_cast<btBvhTriangleMeshShape*>(n.object->getCollisionShape());
         btOptimizedBvh* bvh = mesh->getOptimizedBvh();
@@ -149,37 +148,81 @@ private:
         bvh->quantizeWithClamp(qlo, localLo, 0);
         bvh->quantizeWithClamp(qhi, localHi, 1);
         const auto& nodes = bvh->getQuantizedNodeArray();
-        auto meets = [&](int i) {
-            return testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, nodes[i].m_quantizedAabbMin,
-                                                         nodes[i].m_quantizedAabbMax) != 0;
-        };
-        auto size = [&](int i) { return nodes[i].isLeafNode() ? 1 : nodes[i].getEscapeIndex(); };
-        if (nodes.size() == 0 || !meets(0)) return false;
-        int at = 0;
-        while (!nodes[at].isLeafNode()) {
-            const int left = at + 1, right = left + size(left);
-            const bool inLeft = meets(left), inRight = meets(right);
-            if (inLeft && inRight) break;
-            if (!inLeft && !inRight) return false;
-            at = inLeft ? left : right;
+        if (nodes.size() == 0) return false;
+        // The tree's own stackless order: a node that misses skips its subtree.
+        const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+        n.bvh = bvh;
+        n.first = static_cast<int>(triangles_.size());
+        TriangleFetch fetch(*mesh->getMeshInterface());
+        for (int i = 0; i < end;) {
+            const btQuantizedBvhNode& node = nodes[i];
+            const bool meets =
+                testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node.m_quantizedAabbMin, node.m_quantizedAabbMax) != 0;
+            if (node.isLeafNode()) {
+                if (meets) {
+                    Triangle t;
+                    for (int k = 0; k < 3; ++k) {
+                        t.qlo[k] = node.m_quantizedAabbMin[k];
+                        t.qhi[k] = node.m_quantizedAabbMax[k];
+                    }
+                    t.bounds[0] = bvh->unQuantize(node.m_quantizedAabbMin);
+                    t.bounds[1] = bvh->unQuantize(node.m_quantizedAabbMax);
+                    t.part = node.getPartId();
+                    t.index = node.getTriangleIndex();
+                    fetch.corners(t.part, t.index, t.corners);
+                    triangles_.push_back(t);
+                }
+                ++i;
+            } else {
+                i += meets ? 1 : node.getEscapeIndex();
+            }
         }
-        n.mesh = mesh;
-        n.first = at;
-        n.end = at + size(at);
-        return true;
+        n.end = static_cast<int>(triangles_.size());
+        return n.end > n.first;
     }
 
-    // A mesh's triangles handed to a ray callback as Bullet's mesh ray cast fetches them, with
-    // the mesh part's arrays looked up once per ray rather than once per triangle.
-    struct TriangleFetch : btNodeOverlapCallback {
-        TriangleFetch(btStridingMeshInterface& m, btTriangleCallback& c) : mesh(m), callback(c) {}
-        ~TriangleFetch() override {
+    // Bullet's mesh ray cast over the gathered triangles: the ray in the mesh's frame, set up as
+    // the tree walk sets it up, each leaf tested as the walk tests it, then Bullet's own
+    // ray-triangle test.
+    void castMesh(const Near& n, const btVector3& from, const btVector3& to, NearestRay& ray) const {
+        const btTransform toLocal = n.object->getWorldTransform().inverse();
+        const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
+        btVector3 inverse = localTo - localFrom;
+        inverse.safeNormalize();
+        const btScalar lambdaMax = inverse.dot(localTo - localFrom);
+        unsigned int signs[3];
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = inverse[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / inverse[k];
+            signs[k] = inverse[k] < 0.0;
+        }
+        btVector3 rayLo = localFrom, rayHi = localFrom;
+        rayLo.setMin(localTo);
+        rayHi.setMax(localTo);
+        unsigned short qlo[3], qhi[3];
+        n.bvh->quantizeWithClamp(qlo, rayLo, 0);
+        n.bvh->quantizeWithClamp(qhi, rayHi, 1);
+        MeshHits hits(localFrom, localTo, ray, *n.object);
+        for (int i = n.first; i < n.end; ++i) {
+            const Triangle& t = triangles_[static_cast<std::size_t>(i)];
+            if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, t.qlo, t.qhi)) continue;
+            btScalar param = 1.0f;
+            if (!btRayAabb2(localFrom, inverse, signs, t.bounds, param, 0.0f, lambdaMax)) continue;
+            btVector3 corners[3] = {t.corners[0], t.corners[1], t.corners[2]};
+            hits.processTriangle(corners, t.part, t.index);
+        }
+    }
+
+    // A mesh's triangles as Bullet's mesh ray cast fetches them, with a part's arrays looked up
+    // once for all its triangles.
+    struct TriangleFetch {
+        explicit TriangleFetch(btStridingMeshInterface& m) : mesh(m) {}
+        ~TriangleFetch() {
             if (locked >= 0) mesh.unLockReadOnlyVertexBase(locked);
         }
         TriangleFetch(const TriangleFetch&) = delete;
         TriangleFetch& operator=(const TriangleFetch&) = delete;
 
-        void processNode(int part, int triangle) override {
+        void corners(int part, int triangle, btVector3* out) {
             if (part != locked) {
                 if (locked >= 0) mesh.unLockReadOnlyVertexBase(locked);
                 int vertexCount = 0, faceCount = 0;
@@ -189,7 +232,6 @@ private:
             }
             const unsigned char* face = indices + triangle * indexStride;
             const btVector3& scale = mesh.getScaling();
-            btVector3 corners[3];
             for (int j = 0; j < 3; ++j) {
                 int index = 0;
                 if (indexType == PHY_SHORT)
@@ -201,17 +243,16 @@ private:
                 const unsigned char* at = vertices + index * stride;
                 if (vertexType == PHY_FLOAT) {
                     const auto* v = reinterpret_cast<const float*>(at);
-                    corners[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+                    out[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
                 } else {
                     const auto* v = reinterpret_cast<const double*>(at);
-                    corners[j] = btVector3(btScalar(v[0]) * scale.getX(), btScalar(v[1]) * scale.getY(),
-                                           btScalar(v[2]) * scale.getZ());
+                    out[j] = btVector3(btScalar(v[0]) * scale.getX(), btScalar(v[1]) * scale.getY(),
+                                       btScalar(v[2]) * scale.getZ());
                 }
             }
-            callback.processTriangle(corners, part, triangle);
         }
+
         btStridingMeshInterface& mesh;
-        btTriangleCallback& callback;
         int locked = -1;  // the part whose arrays are held
         const unsigned char* vertices = nullptr;
         const unsigned char* indices = nullptr;
@@ -238,6 +279,7 @@ private:
     };
 
     std::vector<Near> near_;
+    std::vector<Triangle> triangles_;       // of the gathered meshes, each mesh's in tree order
     std::vector<const btDbvtNode*> stack_;  // scratch of gather
     btVector3 holdMin_{0, 0, 0}, holdMax_{0, 0, 0};
     std::uint64_t generation_ = 0;
