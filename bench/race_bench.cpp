@@ -7,15 +7,17 @@
 // starts; the timed part is the scene load (track build, navigation bake), the race and the
 // result save, waits for the server included.
 //
-// Counters: simulated race seconds per wall second, the same per CPU second of this process
-// (the server's threads included), and the process's peak resident memory so far (getrusage;
-// it never goes down, so a later track shows the most of the runs before it too).
+// Counters: simulated race seconds per wall second over all runs and in the fastest run (on a
+// shared machine the fastest is the one least disturbed), the same per CPU second of this
+// process (the server's threads included), and the process's peak resident memory so far
+// (getrusage; it never goes down, so a later track shows the most of the runs before it too).
 // The finishing order of the first run of each track goes to stderr, to check a change left
 // the race as it was.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -124,7 +126,7 @@ private:
 void BM_Race(benchmark::State& state) {
     const int track = static_cast<int>(state.range(0));
     static std::set<int> reported;
-    double simulated = 0.0, wall = 0.0, cpu = 0.0;
+    double simulated = 0.0, wall = 0.0, cpu = 0.0, best = 0.0;
     for (auto _ : state) {
         RaceServer server;
         Data::resetClassFields();
@@ -168,10 +170,12 @@ void BM_Race(benchmark::State& state) {
         if (reported.insert(track).second) std::cerr << "track " << track << "\n" << formatRaceReport(r);
         simulated += r.simulated;
         wall += seconds;
+        best = std::max(best, r.simulated / seconds);
         Data::resetClassFields();
     }
     state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["sim_per_wall"] = simulated / wall;
+    state.counters["best_sim_per_wall"] = best;
     state.counters["sim_per_cpu"] = simulated / cpu;
     state.counters["peak_rss_MB"] = peakRssMb();
 }
