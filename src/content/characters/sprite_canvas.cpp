@@ -68,6 +68,11 @@ void SpriteCanvas::fill(const SpriteShape& shape, const Paint& paint) {
     });
 }
 
+void SpriteCanvas::over(const std::vector<Vec4>& layer) {
+    if (layer.size() != pixels_.size()) return;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = layer[i] + pixels_[i] * (1.0f - layer[i].w);
+}
+
 void SpriteCanvas::mask(const SpriteShape& shape) {
     std::vector<float> keep(pixels_.size(), 0.0f);
     paintShape(shape, [&](Vec4& dst, Vec2, float c) { keep[static_cast<std::size_t>(&dst - pixels_.data())] = c; });

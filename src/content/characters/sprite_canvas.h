@@ -21,6 +21,9 @@ public:
     // Paints over what is there; the colour's alpha scales the shape's coverage.
     void fill(const SpriteShape& shape, const Vec4& color);
     void fill(const SpriteShape& shape, const Paint& paint);
+    // Paints a picture of the canvas's size, premultiplied RGBA in the canvas's pixel order, over
+    // what is there (pictures made some other way, such as rendered models).
+    void over(const std::vector<Vec4>& layer);
     // Keeps only what lies inside `shape` (its edge anti-aliased): the picture's outline.
     void mask(const SpriteShape& shape);
     // Colour given to fully clear pixels, so filtering at the picture's edge blends towards it
