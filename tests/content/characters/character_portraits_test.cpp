@@ -68,15 +68,18 @@ std::vector<bool> colourMask(const Sprite& s, const std::array<std::uint8_t, 3>&
 
 int count(const std::vector<bool>& mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), true)); }
 
-// Share of pixels whose colour differs visibly (the closest hair colours are about 20 apart).
+// Share of pixels whose colour differs visibly (the closest hair colours are about 20 apart),
+// from every other pixel of every other row: the parts are far wider than that.
 float differentShare(const Sprite& a, const Sprite& b) {
-    int differ = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        int d = 0;
-        for (std::size_t k = 0; k < 4; ++k) d = std::max(d, std::abs(a.rgba[i + k] - b.rgba[i + k]));
-        if (d > 12) ++differ;
-    }
-    return static_cast<float>(differ) / static_cast<float>(a.rgba.size() / 4);
+    int differ = 0, seen = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2, ++seen) {
+            const std::size_t i = static_cast<std::size_t>((y * a.width + x) * 4);
+            int d = 0;
+            for (std::size_t k = 0; k < 4; ++k) d = std::max(d, std::abs(a.rgba[i + k] - b.rgba[i + k]));
+            differ += d > 12;
+        }
+    return static_cast<float>(differ) / static_cast<float>(std::max(seen, 1));
 }
 
 Vec4 podiumColour(GameObject* part) {
