@@ -11,6 +11,8 @@
 #include "app/automation_script.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
+#include "content/cars/car_pictures.h"
+#include "content/characters/character_portraits.h"
 #include "content/fonts.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
@@ -161,6 +163,8 @@ bool GameApp::start(std::string& error) {
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
     registerShowcaseScene(*world_, sounds);
     registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarPictures(*catalog_);
+    registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {

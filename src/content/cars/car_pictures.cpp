@@ -1,4 +1,4 @@
-#include "content/characters/car_pictures.h"
+#include "content/cars/car_pictures.h"
 
 #include <algorithm>
 #include <cmath>
