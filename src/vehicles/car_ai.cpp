@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -118,9 +119,14 @@ void CarAI::findTarget() {
         const Transform& origin = *carVar->rayOrigin1;
         const Vec3 from = origin.position();
         const Vec3 ahead = origin.forward();
-        for (int i = 0; i < rays; ++i) {
-            const Vec3 dir = glm::angleAxis(glm::radians(angels[static_cast<std::size_t>(i)]), kUp) * ahead;
-            GameObject* hit = castRay(from, dir, carVar->rayLength);
+        std::array<Vec3, 15> dirs;
+        for (int i = 0; i < rays; ++i)
+            dirs[static_cast<std::size_t>(i)] = glm::angleAxis(glm::radians(angels[static_cast<std::size_t>(i)]), kUp) * ahead;
+        // Only a marker can end the search, and most of the time none is in reach: the rays
+        // are cast only when a "hit" collider lies in the box around the fan.
+        const int cast = markerNear(from, dirs.data(), rays) ? rays : 0;
+        for (int i = 0; i < cast; ++i) {
+            GameObject* hit = castRay(from, dirs[static_cast<std::size_t>(i)], carVar->rayLength);
             if (!hit || !hit->compareTag("hit")) continue;
             cadidate = hit->getComponent<Candidates>();
             if (!cadidate || cadidate->taken) continue;
@@ -176,9 +182,27 @@ void CarAI::stopCheking() {
     invoke("findTarget", 0.1);
 }
 
+std::uint32_t CarAI::raysMask() { return adminRace::admin ? adminRace::admin->raysMask : Physics::kDefaultRaycastLayers; }
+
+bool CarAI::markerNear(const Vec3& from, const Vec3* dirs, int rays) {
+    const float length = carVar->rayLength;
+    if (!(length > 0.0f)) return false;  // such rays hit nothing
+    Vec3 lo = from, hi = from;
+    for (int i = 0; i < rays; ++i) {
+        const Vec3 end = from + glm::normalize(dirs[i]) * length;
+        lo = glm::min(lo, end);
+        hi = glm::max(hi, end);
+    }
+    const Vec3 pad(0.01f);  // rounding: the rays' own ends may differ in the last bits
+    return Physics::anyColliderInBox(world(), lo - pad, hi + pad, raysMask(), rigidBody,
+                                     [](const Collider& c) { return c.gameObject().compareTag("hit"); });
+}
+
 GameObject* CarAI::castRay(const Vec3& origin, const Vec3& direction, float length) {
-    const std::uint32_t mask = adminRace::admin ? adminRace::admin->raysMask : Physics::kDefaultRaycastLayers;
-    return Physics::raycast(world(), origin, direction, length, hit, mask) ? hit.gameObject : nullptr;
+    const std::uint32_t mask = raysMask();
+    // The rays start inside the car's own body and hit box, which they never report: skipping
+    // the car saves testing it on every ray.
+    return Physics::raycast(world(), origin, direction, length, hit, mask, rigidBody) ? hit.gameObject : nullptr;
 }
 
 }  // namespace dh

@@ -62,6 +62,9 @@ public:
 private:
     // The object the ray hits first, or nullptr.
     GameObject* castRay(const Vec3& origin, const Vec3& direction, float length);
+    // Whether a "hit" collider could lie on one of the first `rays` rays of the fan from `from`.
+    bool markerNear(const Vec3& from, const Vec3* dirs, int rays);
+    static std::uint32_t raysMask();
     void applyCorridor();
 };
 

@@ -38,7 +38,7 @@ struct Road : testing::Test {
         return ai;
     }
     // A pickup `distance` metres from the car's front ray origin, `angle` degrees to the right.
-    Candidates* pickup(const CarAI* ai, float distance, float angle) {
+    Candidates* pickup(const CarAI* ai, float distance, float angle, float radius = 0.1f) {
         const Transform& origin = *ai->carVar->rayOrigin1;
         const Vec3 dir = glm::angleAxis(glm::radians(angle), kUp) * origin.forward();
         GameObject* p = world.createObject("pickup");
@@ -46,7 +46,7 @@ struct Road : testing::Test {
         p->transform().setPosition(origin.position() + dir * distance);
         auto* s = p->addComponent<SphereCollider>();
         s->setTrigger(true);
-        s->setRadius(0.1f);  // small: the fan's rays lie 0.35 m apart at 8 m
+        s->setRadius(radius);  // small by default: the fan's rays lie 0.35 m apart at 8 m
         return p->addComponent<Candidates>();
     }
     void settle() { world.runFor(0.05); }
@@ -57,6 +57,7 @@ TEST_F(Road, SearchClaimsTheFirstFreePickupFarEnoughAlongTheFan) {
         bool curving;
         float distance, angle;  // from the front ray origin
         bool claimed;
+        float radius = 0.1f;
     };
     const Case cases[] = {
         {false, 8.0f, 0.0f, true},   {true, 8.0f, 0.0f, true},
@@ -64,11 +65,12 @@ TEST_F(Road, SearchClaimsTheFirstFreePickupFarEnoughAlongTheFan) {
         {false, 8.0f, -12.5f, true}, {false, 8.0f, 15.0f, false},  // +-15 and +-17.5 are never cast
         {true, 8.0f, -5.0f, true},
         {false, 12.0f, 0.0f, false},  // beyond the ray length (10 before the first gate)
+        {false, 11.5f, 0.0f, true, 2.0f},  // its centre beyond it, its near side within
     };
     for (const Case& c : cases) {
         CarAI* ai = car(Vec3(0.0f));
         ai->carVar->curving = c.curving;
-        Candidates* marker = pickup(ai, c.distance, c.angle);
+        Candidates* marker = pickup(ai, c.distance, c.angle, c.radius);
         settle();
         ai->findTarget();
         EXPECT_EQ(marker->taken, c.claimed) << c.curving << " " << c.distance << " at " << c.angle;

@@ -8,10 +8,12 @@
 //     the heading up (toward +X from +Z);
 //   - the world steps once per clock physics step (0.02 s), after every fixedUpdate; contact and
 //     trigger calls of that step follow it, before any timer due at the same time;
-//   - a ray reports the nearest collider whose object's layer is in the mask, triggers included.
+//   - a ray reports the nearest collider whose object's layer is in the mask, triggers included;
+//     it may skip one rigid body with every collider that moves with it (a car's own rays).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/math.h"
 #include "engine/physics/raycast_hit.h"
@@ -20,6 +22,8 @@ namespace dh {
 
 class World;
 class PhysicsSystem;
+class Collider;
+class Rigidbody;
 
 class Physics {
 public:
@@ -37,10 +41,21 @@ public:
     // Nearest collider along the ray (triggers included) whose object's layer is in the mask.
     // `direction` need not be unit length. False, and `hit` untouched, when nothing is hit, the
     // direction is zero, the length is <= 0 or no physics system is installed. Never allocates.
+    // `ignore`: a body whose colliders (its parts and the triggers and meshes that follow it)
+    // the ray passes through unseen and untested, e.g. the caster's own car; nullptr = none.
     static bool raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
-                        RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers);
+                        RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers,
+                        const Rigidbody* ignore = nullptr);
     static bool raycast(World& world, const Vec3& origin, const Vec3& direction, float length,
-                        std::uint32_t layerMask = kDefaultRaycastLayers);
+                        std::uint32_t layerMask = kDefaultRaycastLayers, const Rigidbody* ignore = nullptr);
+
+    // Whether some collider that rays with this mask and `ignore` could see has bounds that
+    // overlap the box from `lo` to `hi` (world axes) and passes `test`. Bounds hold their shape
+    // (they may be a little larger), so when this is false no ray that stays inside the box can
+    // hit a collider passing `test`: a cheap check before a fan of rays. False when no physics
+    // system is installed. No heap allocation (a lambda without captures in `test`).
+    static bool anyColliderInBox(World& world, const Vec3& lo, const Vec3& hi, std::uint32_t layerMask,
+                                 const Rigidbody* ignore, const std::function<bool(const Collider&)>& test);
 };
 
 }  // namespace dh

@@ -7,7 +7,7 @@
 namespace dh {
 
 bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
-                            std::uint32_t layerMask) {
+                            std::uint32_t layerMask, const Rigidbody* ignore) {
     const float len2 = glm::dot(direction, direction);
     if (!(len2 > 0.0f) || !(length > 0.0f) || !std::isfinite(len2) || !std::isfinite(length)) return false;
     sync();
@@ -16,6 +16,7 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     const btVector3 to = toBt(origin + dir * length);
     NearestRay ray;
     ray.layerMask = layerMask;
+    ray.ignore = ignore;
     ray.from = from;
     ray.direction = to - from;
     bullet_->world.rayTest(from, to, ray);

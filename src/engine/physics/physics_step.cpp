@@ -15,6 +15,9 @@ namespace {
 // Contact points closer than this (world units) touch; Bullet keeps points a little apart too.
 constexpr float kTouching = 0.01f;
 constexpr float kRadiansToRpm = 60.0f / (2.0f * glm::pi<float>());
+// Margin (world units) of the box gathered for a car's wheel rays: far above the rounding of
+// the rays' own ends, so every leaf a ray crosses is in it (see WheelRaycaster::gather).
+constexpr float kWheelBoxPad = 0.1f;
 
 btTransform shapePose(const Collider& c) {
     const Transform& t = c.gameObject().transform();
@@ -101,10 +104,26 @@ void PhysicsSystem::driveWheels(double dt) {
             v.setBrake(std::max(0.0f, w->brakeTorque) / radius * static_cast<float>(dt), w->index_);
             v.setSteeringValue(glm::radians(w->steerAngle), w->index_);
         }
+        // The box of this step's wheel rays, as the vehicle will cast them: from each mount
+        // along the suspension, rest length plus radius.
+        const btTransform& chassis = v.getChassisWorldTransform();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (int i = 0; i < v.getNumWheels(); ++i) {
+            const btWheelInfo& info = v.getWheelInfo(i);
+            const btVector3 mount = chassis(info.m_chassisConnectionPointCS);
+            const btVector3 end = mount + chassis.getBasis() * info.m_wheelDirectionCS *
+                                              (info.getSuspensionRestLength() + info.m_wheelsRadius);
+            lo.setMin(mount);
+            lo.setMin(end);
+            hi.setMax(mount);
+            hi.setMax(end);
+        }
+        r->raycaster_->gather(bullet_->broadphase, lo, hi, kWheelBoxPad);
         // Suspension, drive and tyre impulses before the step rather than as a world action
         // after it: the step's gravity then meets the suspension within the same step, and a car
         // at rest reads back a velocity of zero instead of g * dt upward.
         v.updateVehicle(static_cast<btScalar>(dt));
+        r->raycaster_->forget();
     }
 }
 

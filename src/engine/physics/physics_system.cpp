@@ -54,9 +54,23 @@ BulletWorld::BulletWorld() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
 }
 
+namespace {
+
+// The last world looked up and its system: every ray of a step asks for the same one, and the
+// world's own lookup walks its systems with dynamic_cast. The game runs its worlds on one thread;
+// a system leaving clears the entry.
+struct LastLookup {
+    const World* world = nullptr;
+    PhysicsSystem* system = nullptr;
+};
+LastLookup gLast;
+
+}  // namespace
+
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), bullet_(std::make_unique<BulletWorld>()) {}
 
 PhysicsSystem::~PhysicsSystem() {
+    if (gLast.system == this) gLast = {};
     // Components that outlive the system (they should not) must not call back into it.
     auto live = live_;
     for (Rigidbody* r : live) takeOutBody(*r, OnLeave::Forget);
@@ -72,7 +86,12 @@ PhysicsSystem& PhysicsSystem::install(World& world) {
     return *world.addSystem<PhysicsSystem>(world);
 }
 
-PhysicsSystem* PhysicsSystem::of(World& world) { return world.system<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::of(World& world) {
+    if (gLast.world == &world) return gLast.system;
+    PhysicsSystem* s = world.system<PhysicsSystem>();
+    if (s) gLast = {&world, s};
+    return s;
+}
 
 btDiscreteDynamicsWorld& PhysicsSystem::bulletWorld() { return bullet_->world; }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,9 +55,16 @@ public:
     // Nearest hit along the ray among colliders whose object layer is in `layerMask`. Triggers
     // count. Colliders enabled since the last step count; poses are those of the last step.
     // No heap allocation once the scene's colliders have joined. A zero direction or a
-    // length <= 0 hits nothing.
+    // length <= 0 hits nothing. The colliders of `ignore` (may be nullptr) are never tested.
     bool raycast(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit,
-                 std::uint32_t layerMask);
+                 std::uint32_t layerMask, const Rigidbody* ignore = nullptr);
+
+    // Whether a collider whose object layer is in `layerMask`, not one of `ignore`'s, has
+    // broadphase bounds overlapping the box from `lo` to `hi` (world axes) and passes `test`.
+    // The bounds hold the shape, so a ray that stays inside the box can hit no collider this
+    // misses. Same colliders and poses as a ray cast now; no heap allocation.
+    bool anyColliderInBox(const Vec3& lo, const Vec3& hi, std::uint32_t layerMask, const Rigidbody* ignore,
+                          const std::function<bool(const Collider&)>& test);
 
     std::uint64_t steps() const { return steps_; }
     // Collider pairs touching after the last step.

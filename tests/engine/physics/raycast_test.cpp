@@ -42,6 +42,14 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     GameObject* pole = world.createObject("pole", mixed);
     pole->transform().setPosition({0, 2, -10});
     pole->addComponent<CapsuleCollider>()->setRadius(0.5f);
+    // Static shapes off the axes: a beam turned to face +X whose centre sits 2 ahead of its
+    // object (it spans x 0..4 at z 30), and a ball.
+    GameObject* beam = testing::box(world, "beam", {0, 0, 30}, {1, 1, 4});
+    beam->transform().setEulerAngles({0, 90, 0});
+    beam->getComponent<BoxCollider>()->setCenter({0, 0, 2});
+    GameObject* orb = world.createObject("orb");
+    orb->transform().setPosition({0, 5, -30});
+    orb->addComponent<SphereCollider>()->setRadius(1.0f);
     world.runFor(0.02);
 
     const RayCase cases[] = {
@@ -57,6 +65,9 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
         {"starts inside a body", {-10, 0, 0}, {0, 1, 0}, 5, Physics::kAllLayers, nullptr, 0},
         {"second part, a capsule", {0, 2, 0}, {0, 0, -1}, 20, Physics::kAllLayers, "pole", 9.5f},
         {"first part of the same body", {0, 0, 0}, {0, 0, -1}, 20, Physics::kAllLayers, "crate", 9.5f},
+        {"starts inside a static trigger", {0, 0, 5}, {0, 0, 1}, 20, Physics::kDefaultRaycastLayers, "end", 9.5f},
+        {"turned static box, centre offset", {3, 0, 20}, {0, 0, 1}, 20, Physics::kAllLayers, "beam", 9.5f},
+        {"static ball", {0, 5, -20}, {0, 0, -1}, 20, Physics::kAllLayers, "orb", 9.0f},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +85,97 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     ASSERT_TRUE(Physics::raycast(world, {0, 1, 0}, {1, 0, 0}, 20, hit));
     EXPECT_EQ(hit.tag(), "shot");
     EXPECT_EQ(hit.rigidbody, car->getComponent<Rigidbody>());
+}
+
+// A ray told to skip a body passes through its parts and the trigger that follows it, from
+// outside or from inside, and still sees every other body.
+TEST(Raycast, SkipsTheIgnoredBodyWithItsFollowers) {
+    World world;
+    Physics::install(world);
+    GameObject* car = world.createObject("car");
+    auto* body = car->addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    auto* hull = car->addComponent<BoxCollider>();
+    hull->setSize({2, 1, 4});
+    hull->setCenter({0, 0.5f, 0});
+    testing::box(world, "hitbox", {0, 0.5f, 0}, {2.4f, 1.4f, 4.4f}, true, car)->setTag("shot");
+    GameObject* other = world.createObject("other");
+    other->transform().setPosition({0, 0, -30});
+    auto* otherBody = other->addComponent<Rigidbody>();
+    otherBody->setKinematic(true);
+    testing::box(world, "other hull", {0, 0.5f, -30}, {2, 1, 4}, false, other);
+    testing::box(world, "wall", {0, 0.5f, 10}, {4, 4, 1});
+    world.runFor(0.02);
+
+    struct Case {
+        const char* name;
+        Vec3 origin;
+        Vec3 direction;
+        const Rigidbody* ignore;
+        const char* hitObject;
+        float distance;
+    };
+    const Case cases[] = {
+        {"seen without a skip", {0, 0.5f, -10}, {0, 0, 1}, nullptr, "hitbox", 7.8f},
+        {"skipped from outside", {0, 0.5f, -10}, {0, 0, 1}, body, "wall", 19.5f},
+        {"another body skipped", {0, 0.5f, -10}, {0, 0, 1}, otherBody, "hitbox", 7.8f},
+        {"from inside, skipped", {0, 0.5f, 1}, {0, 0, 1}, body, "wall", 8.5f},
+        {"from inside, not skipped", {0, 0.5f, 1}, {0, 0, 1}, nullptr, "wall", 8.5f},
+        {"others still seen", {0, 0.5f, 0}, {0, 0, -1}, body, "other hull", 28.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(world, c.origin, c.direction, 40, hit, Physics::kAllLayers, c.ignore));
+        EXPECT_EQ(hit.gameObject->name(), c.hitObject);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+}
+
+// The box check before a fan of rays finds a collider by its bounds, not its position, with the
+// rays' mask and skipped body, and only one that passes the test (here: by name).
+TEST(Raycast, BoxCheckFindsWhatRaysInsideTheBoxCouldHit) {
+    World world;
+    Physics::install(world);
+    GameObject* car = world.createObject("car");
+    auto* body = car->addComponent<Rigidbody>();
+    body->setKinematic(true);
+    testing::box(world, "hull", {0, 0, 0}, {2, 1, 4}, false, car);
+    testing::box(world, "hitbox", {0, 0, 0}, {2.4f, 1.4f, 4.4f}, true, car);
+    GameObject* big = world.createObject("big");
+    big->transform().setPosition({0, 0, 14});
+    big->addComponent<SphereCollider>()->setRadius(3.0f);  // reaches z = 11
+    testing::box(world, "gate", {20, 0, 0}, {1, 1, 1}, true)->setLayer(2);
+    testing::box(world, "road", {0, -1, 5}, {40, 1, 40});
+    world.runFor(0.02);
+
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+        const char* wanted;
+        std::uint32_t mask;
+        const Rigidbody* ignore;
+        bool found;
+    };
+    const std::uint32_t all = Physics::kAllLayers;
+    const Case cases[] = {
+        {"its edge inside, its centre outside", {-1, 0, 10.5f}, {1, 1, 11.5f}, "big", all, nullptr, true},
+        {"short of it", {-1, 0, 5}, {1, 1, 10.5f}, "big", all, nullptr, false},
+        {"a body's part", {-1, 0, -1}, {1, 1, 1}, "hull", all, nullptr, true},
+        {"a trigger following a body", {-1, 0, -1}, {1, 1, 1}, "hitbox", all, nullptr, true},
+        {"the skipped body's part", {-1, 0, -1}, {1, 1, 1}, "hull", all, body, false},
+        {"the skipped body's follower", {-1, 0, -1}, {1, 1, 1}, "hitbox", all, body, false},
+        {"layer masked out", {19, 0, -1}, {21, 1, 1}, "gate", Physics::kDefaultRaycastLayers, nullptr, false},
+        {"layer in the mask", {19, 0, -1}, {21, 1, 1}, "gate", all, nullptr, true},
+        {"test fails for all there", {19, 0, -1}, {21, 1, 1}, "big", all, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wanted = c.wanted;
+        EXPECT_EQ(Physics::anyColliderInBox(world, c.lo, c.hi, c.mask, c.ignore,
+                                            [&](const Collider& k) { return k.gameObject().name() == wanted; }),
+                  c.found);
+    }
 }
 
 // Deactivating or destroying an object, or disabling its collider, takes it out of the world

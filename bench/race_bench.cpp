@@ -1,0 +1,183 @@
+// A whole headless race per track: eight computer-driven cars (the player's on the autopilot)
+// from the scene load to the evaluated result, against the game server over loopback HTTP.
+// The server's clock follows the virtual clock, as in the race integration tests, so it takes
+// the race as run in simulated time, and every answer arrives at the first frame after its
+// request (the frame waits for it), so a run does not depend on how fast the server answers
+// and the same build always runs the same race. The profile is readied before the timing
+// starts; the timed part is the scene load (track build, navigation bake), the race and the
+// result save, waits for the server included.
+//
+// Counters: simulated race seconds per wall second, the same per CPU second of this process
+// (the server's threads included), and the process's peak resident memory so far (getrusage;
+// it never goes down, so a later track shows the most of the runs before it too).
+// The finishing order of the first run of each track goes to stderr, to check a change left
+// the race as it was.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/cars/car_assets.h"
+#include "content/race_scene/race_run.h"
+#include "content/race_scene/race_scene.h"
+#include "engine/assets/catalog_asset_loader.h"
+#include "engine/http_poll_system.h"
+#include "engine/world.h"
+#include "profile/data.h"
+#include "profile/game_services.h"
+#include "server/http/game_server.h"
+#include "services/curl_http_client.h"
+#include "services/memory_settings_store.h"
+#include "services/scripted_device.h"
+
+namespace {
+
+using namespace dh;
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Answers at the first poll after the request: a poll blocks until every transfer open then
+// is done, and only then runs the handlers (whose own requests wait for the next poll).
+class SettledHttpClient : public HttpClient {
+public:
+    void get(const std::string& url, Handler onAnswer) override {
+        curl_.get(url, [this, onAnswer = std::move(onAnswer)](const std::string& body) {
+            answered_.emplace_back(onAnswer, body);
+        });
+    }
+    void poll() override {
+        while (curl_.inFlight() > 0) {
+            curl_.waitForActivity(20);
+            curl_.poll();
+        }
+        std::vector<std::pair<Handler, std::string>> now;
+        now.swap(answered_);
+        for (auto& [handler, body] : now) handler(body);
+    }
+    std::size_t inFlight() const override { return curl_.inFlight() + answered_.size(); }
+
+private:
+    CurlHttpClient curl_;
+    std::vector<std::pair<Handler, std::string>> answered_;
+};
+
+// A game server on a fresh SQLite file whose clock is the world's virtual clock (milliseconds
+// from noon of day 13 of season 3, when every level is open).
+class RaceServer {
+public:
+    RaceServer() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dh-race-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        folder_ = pattern;
+        server::GameServerConfig config;
+        config.port = 0;
+        config.database = "sqlite:" + folder_ + "/server.sqlite";
+        config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
+        config.threads = 2;
+        const auto& season = config.game.season;
+        base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
+        now_ = base_;
+        config.clock = [this] { return now_.load(); };
+        port_ = server_.start(config);
+    }
+    ~RaceServer() {
+        server_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    RaceServer(const RaceServer&) = delete;
+    RaceServer& operator=(const RaceServer&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void follow(const World& w) { now_ = base_ + static_cast<std::int64_t>(w.now() * 1000.0); }
+
+private:
+    std::string folder_;
+    std::int64_t base_ = 0;
+    std::atomic<std::int64_t> now_{0};
+    server::GameServer server_;
+    int port_ = 0;
+};
+
+void BM_Race(benchmark::State& state) {
+    const int track = static_cast<int>(state.range(0));
+    static std::set<int> reported;
+    double simulated = 0.0, wall = 0.0, cpu = 0.0;
+    for (auto _ : state) {
+        RaceServer server;
+        Data::resetClassFields();
+        World world(17);
+        SettledHttpClient http;
+        MemorySettingsStore settings;
+        settings.setInt("first", 1);
+        ScriptedDevice device;
+        device.id = "race-bench-" + std::to_string(track);
+        Config config;
+        config.ServiceBaseUrl = server.url();
+        AssetCatalog catalog;
+        registerCarAssets(catalog);
+        world.addSystem<HttpPollSystem>(http);
+        world.addSystem<GameServices>(settings, device, config);
+        world.addSystem<CatalogAssetLoader>(world, catalog);
+        if (!registerRaceScenes(world).empty()) {
+            state.SkipWithError("the race scenes did not register");
+            return;
+        }
+        std::string error;
+        if (!prepareRaceProfile(world, track, {}, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+
+        RaceRunOptions o;
+        o.track = track;
+        o.prepareProfile = false;
+        o.eachFrame = [&](World& w) { server.follow(w); };
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const RaceRunReport r = runRace(world, o);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += cpuSeconds() - cpu0;
+        state.SetIterationTime(seconds);
+        if (!r.evaluated) {
+            state.SkipWithError(("no result: " + r.error).c_str());
+            return;
+        }
+        if (reported.insert(track).second) std::cerr << "track " << track << "\n" << formatRaceReport(r);
+        simulated += r.simulated;
+        wall += seconds;
+        Data::resetClassFields();
+    }
+    state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
+    state.counters["sim_per_wall"] = simulated / wall;
+    state.counters["sim_per_cpu"] = simulated / cpu;
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Race)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,90 @@
+#include "engine/physics/nearest_ray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics_system.h"
+#include "engine/random.h"
+
+namespace dh {
+namespace {
+
+bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+
+// Wheel rays over gathered broadphase leaves answer exactly as a walk of the whole world does:
+// the same collider, fraction and normal to the last bit, ties between overlapping surfaces
+// included. Rays leaving the gathered box fall back to the walk.
+TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
+    World world;
+    Physics::install(world);
+    // Rolling ground of many triangles, and a second mesh lying on part of it (equal hits).
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    for (int z = -4; z <= 4; ++z)
+        for (int x = -4; x <= 4; ++x) v.push_back({x * 1.5f, 0.2f * std::sin(x * 1.3f + z * 0.7f), z * 1.5f});
+    for (int z = 0; z < 8; ++z)
+        for (int x = 0; x < 8; ++x) {
+            const int a = z * 9 + x;
+            idx.insert(idx.end(), {a, a + 9, a + 1, a + 1, a + 9, a + 10});
+        }
+    world.createObject("ground")->addComponent<MeshCollider>()->setMesh(v, idx);
+    world.createObject("patch")->addComponent<MeshCollider>()->setMesh(
+        {v[30], v[31], v[39], v[40]}, {0, 2, 1, 1, 2, 3});
+    testing::box(world, "kerb", {1.0f, 0.1f, -1.0f}, {0.4f, 0.3f, 3.0f});
+    testing::box(world, "gate", {-1.0f, 0.5f, 0.0f}, {4.0f, 1.0f, 0.2f}, true);  // triggers are never met
+    GameObject* crate = testing::box(world, "crate", {-1.5f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f});
+    crate->addComponent<Rigidbody>()->setKinematic(true);
+    // A moving box and a static one in the same place: equal hits from the broadphase's two
+    // trees (static leaves settle into the fixed tree after a few steps).
+    testing::box(world, "plinth", {2.0f, 0.4f, 2.0f}, {0.8f, 0.8f, 0.8f});
+    GameObject* lift = testing::box(world, "lift", {2.0f, 0.4f, 2.0f}, {0.8f, 0.8f, 0.8f});
+    lift->addComponent<Rigidbody>()->setKinematic(true);
+    testing::TestCar car = testing::testCar(world, {0, 0.3f, 0});
+    world.runFor(0.2);
+
+    auto& bullet = PhysicsSystem::of(world)->bulletWorld();
+    const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
+    WheelRaycaster wheels(bullet, *car.body, 1);
+
+    // Boxes of a car's size here and there (a few mesh triangles each, or none of a mesh), and
+    // one over the whole scene; rays inside each, and some leaving it.
+    Random random(5);
+    int hits = 0;
+    for (int b = 0; b < 40; ++b) {
+        const bool whole = b == 0;
+        const btVector3 centre(random.range(-5.0f, 5.0f), 0.5f, random.range(-5.0f, 5.0f));
+        const btVector3 half = whole ? btVector3(6, 1.5f, 6) : btVector3(1.0f, 0.8f, 1.5f);
+        wheels.gather(broadphase, centre - half, centre + half, 0.1f);
+        for (int i = 0; i < 25; ++i) {
+            SCOPED_TRACE(::testing::Message() << "box " << b << " ray " << i);
+            // Mostly down like a suspension, some slanted, a few leaving the box.
+            const bool outside = i % 8 == 0;
+            const btVector3 from = centre + btVector3(random.range(-0.9f, 0.9f) * half.x(), random.range(0.0f, 0.9f) * half.y(),
+                                                      random.range(-0.9f, 0.9f) * half.z());
+            const btVector3 to = from + btVector3(random.range(-0.3f, 0.3f), outside ? -3.0f : -0.9f * half.y(),
+                                                  random.range(-0.3f, 0.3f));
+            NearestRay reference;
+            reference.ignore = car.body;
+            reference.solidOnly = true;
+            reference.from = from;
+            reference.direction = to - from;
+            bullet.rayTest(from, to, reference);
+
+            wheels.next = 0;
+            btVehicleRaycaster::btVehicleRaycasterResult got;
+            const void* object = wheels.castRay(from, to, got);
+            ASSERT_EQ(wheels.hits[0], reference.collider);
+            ASSERT_EQ(object, reference.m_collisionObject);
+            if (!reference.collider) continue;
+            ++hits;
+            EXPECT_EQ(got.m_distFraction, reference.m_closestHitFraction);
+            EXPECT_TRUE(sameBits(got.m_hitNormalInWorld, reference.normal));
+        }
+    }
+    EXPECT_GT(hits, 300);  // most rays reach something
+}
+
+}  // namespace
+}  // namespace dh
