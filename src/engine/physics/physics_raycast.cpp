@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engine/physics/bullet_convert.h"
-#include "engine/physics/nearest_ray.h"
+#include "engine/physics/near_leaves.h"
 #include "engine/physics/physics_system.h"
 
 namespace dh {
@@ -19,7 +19,10 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     ray.ignore = ignore;
     ray.from = from;
     ray.direction = to - from;
-    bullet_->world.rayTest(from, to, ray);
+    if (NearLeaves* near = nearLeaves(from, to))
+        near->cast(from, to, ray);
+    else
+        bullet_->world.rayTest(from, to, ray);
     if (!ray.collider) return false;
     hit.collider = ray.collider;
     hit.gameObject = &ray.collider->gameObject();

@@ -5,7 +5,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/collision.h"
-#include "engine/physics/nearest_ray.h"
+#include "engine/physics/wheel_raycaster.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -15,9 +15,10 @@ namespace {
 // Contact points closer than this (world units) touch; Bullet keeps points a little apart too.
 constexpr float kTouching = 0.01f;
 constexpr float kRadiansToRpm = 60.0f / (2.0f * glm::pi<float>());
-// Margin (world units) of the box gathered for a car's wheel rays: far above the rounding of
-// the rays' own ends, so every leaf a ray crosses is in it (see WheelRaycaster::gather).
-constexpr float kWheelBoxPad = 0.1f;
+// Margin (world units) of the box gathered around a car's wheel rays (see NearLeaves): rays
+// within half of it use the gathered leaves. It takes in the underside of the car (its floor
+// probe) and the car's direct turns between the gathering and the wheel rays of the next step.
+constexpr float kNearPad = 0.3f;
 
 btTransform shapePose(const Collider& c) {
     const Transform& t = c.gameObject().transform();
@@ -41,6 +42,7 @@ void PhysicsSystem::fixedStep(double dt) {
     bullet_->world.stepSimulation(static_cast<btScalar>(dt), 0);
     // 4. Dynamic poses and wheel read-backs come out.
     pushPoses(dt);
+    changed();
     // 5. Contacts of this step, then the calls, once the world is consistent again.
     collectContacts();
     ++steps_;
@@ -56,6 +58,7 @@ void PhysicsSystem::pullPoses() {
         if (p == c->placedPosition_ && q == c->placedRotation_) continue;
         c->object_->setWorldTransform(shapePose(*c));
         w.updateSingleAabb(c->object_.get());
+        changed();
         c->placedPosition_ = p;
         c->placedRotation_ = q;
     }
@@ -81,6 +84,40 @@ void PhysicsSystem::pullPoses() {
     }
 }
 
+// The box of a car's wheel rays as its vehicle casts them from the chassis pose now: from each
+// mount along the suspension, rest length plus radius.
+void PhysicsSystem::wheelRayBox(const btRaycastVehicle& v, btVector3& lo, btVector3& hi) {
+    const btTransform& chassis = v.getChassisWorldTransform();
+    lo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    hi = -lo;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        const btWheelInfo& info = v.getWheelInfo(i);
+        const btVector3 mount = chassis(info.m_chassisConnectionPointCS);
+        const btVector3 end =
+            mount + chassis.getBasis() * info.m_wheelDirectionCS * (info.getSuspensionRestLength() + info.m_wheelsRadius);
+        lo.setMin(mount);
+        lo.setMin(end);
+        hi.setMax(mount);
+        hi.setMax(end);
+    }
+}
+
+// Rays between steps may use the leaves around the cars; gathered once per change of the
+// broadphase, they serve the cars' floor probes and then the wheel rays of the next step.
+NearLeaves* PhysicsSystem::nearLeaves(const btVector3& from, const btVector3& to) {
+    for (Rigidbody* r : live_) {
+        if (!r->vehicle_ || r->vehicle_->getNumWheels() == 0) continue;
+        NearLeaves& near = r->raycaster_->near;
+        if (!near.current(generation_)) {
+            btVector3 lo, hi;
+            wheelRayBox(*r->vehicle_, lo, hi);
+            near.gather(bullet_->broadphase, lo, hi, kNearPad, generation_);
+        }
+        if (near.holds(generation_, from, to)) return &near;
+    }
+    return nullptr;
+}
+
 void PhysicsSystem::driveWheels(double dt) {
     for (Rigidbody* r : live_) {
         if (!r->vehicle_) continue;
@@ -104,26 +141,16 @@ void PhysicsSystem::driveWheels(double dt) {
             v.setBrake(std::max(0.0f, w->brakeTorque) / radius * static_cast<float>(dt), w->index_);
             v.setSteeringValue(glm::radians(w->steerAngle), w->index_);
         }
-        // The box of this step's wheel rays, as the vehicle will cast them: from each mount
-        // along the suspension, rest length plus radius.
-        const btTransform& chassis = v.getChassisWorldTransform();
-        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-        for (int i = 0; i < v.getNumWheels(); ++i) {
-            const btWheelInfo& info = v.getWheelInfo(i);
-            const btVector3 mount = chassis(info.m_chassisConnectionPointCS);
-            const btVector3 end = mount + chassis.getBasis() * info.m_wheelDirectionCS *
-                                              (info.getSuspensionRestLength() + info.m_wheelsRadius);
-            lo.setMin(mount);
-            lo.setMin(end);
-            hi.setMax(mount);
-            hi.setMax(end);
-        }
-        r->raycaster_->gather(bullet_->broadphase, lo, hi, kWheelBoxPad);
+        // The leaves gathered since the last change of the broadphase (by this step's first
+        // ray, usually) serve the wheel rays too unless the car has been moved away from them.
+        btVector3 lo, hi;
+        wheelRayBox(v, lo, hi);
+        NearLeaves& near = r->raycaster_->near;
+        if (!near.holds(generation_, lo, hi)) near.gather(bullet_->broadphase, lo, hi, kNearPad, generation_);
         // Suspension, drive and tyre impulses before the step rather than as a world action
         // after it: the step's gravity then meets the suspension within the same step, and a car
         // at rest reads back a velocity of zero instead of g * dt upward.
         v.updateVehicle(static_cast<btScalar>(dt));
-        r->raycaster_->forget();
     }
 }
 

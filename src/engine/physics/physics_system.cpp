@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
-#include "engine/physics/nearest_ray.h"
+#include "engine/physics/wheel_raycaster.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/world.h"
@@ -113,6 +113,7 @@ void PhysicsSystem::resetWorld() {
     events_.clear();
     leftExits_.clear();
     bullet_ = std::make_unique<BulletWorld>();
+    changed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,6 +256,7 @@ void PhysicsSystem::endPairs(Collider& c, OnLeave how) {
 
 void PhysicsSystem::takeOut(Collider& c, OnLeave how) {
     if (c.placement_ == Collider::Placement::None) return;
+    changed();
     endPairs(c, how);
     switch (c.placement_) {
         case Collider::Placement::Standalone:
@@ -306,6 +308,7 @@ void PhysicsSystem::detachWheel(WheelCollider& w) {
 
 // Takes the Bullet body (and its vehicle) out of the world, keeping its motion for a rebuild.
 void PhysicsSystem::dropBody(Rigidbody& r) {
+    changed();
     r.vehicle_.reset();
     r.raycaster_.reset();
     if (r.body_) {
@@ -350,6 +353,7 @@ void PhysicsSystem::takeOutBody(Rigidbody& r, OnLeave how) {
 void PhysicsSystem::sync() {
     if (pendingColliders_.empty() && pendingBodies_.empty() && pendingWheels_.empty() && dirtyBodies_.empty())
         return;
+    changed();
     std::sort(pendingBodies_.begin(), pendingBodies_.end(), byOrder<Rigidbody>);
     for (Rigidbody* r : pendingBodies_) {
         r->pending_ = false;
@@ -388,6 +392,7 @@ void PhysicsSystem::sync() {
 }
 
 void PhysicsSystem::placeStandalone(Collider& c) {
+    changed();
     c.shape_ = c.makeShape(absScale(c.transform()));
     if (!c.shape_) return;
     c.object_ = std::make_unique<btCollisionObject>();
@@ -430,6 +435,7 @@ void PhysicsSystem::gather(GameObject& object, Rigidbody& r) {
 }
 
 void PhysicsSystem::rebuildBody(Rigidbody& r) {
+    changed();
     if (!r.wanted_) return;
     // Take the old body apart, keeping its motion and its colliders' contacts.
     dropBody(r);
@@ -557,7 +563,7 @@ void PhysicsSystem::rebuildBody(Rigidbody& r) {
 }
 
 void PhysicsSystem::buildVehicle(Rigidbody& r) {
-    r.raycaster_ = std::make_unique<WheelRaycaster>(bullet_->world, r, r.wheels_.size());
+    r.raycaster_ = std::make_unique<WheelRaycaster>(bullet_->world, r, r.wheels_.size(), generation_);
     btRaycastVehicle::btVehicleTuning tuning;
     r.vehicle_ = std::make_unique<btRaycastVehicle>(tuning, r.body_.get(), r.raycaster_.get());
     r.vehicle_->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z

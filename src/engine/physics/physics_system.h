@@ -26,7 +26,9 @@
 #include "engine/physics/raycast_hit.h"
 
 class btDiscreteDynamicsWorld;
+class btRaycastVehicle;
 class btTransform;
+class btVector3;
 
 namespace dh {
 
@@ -36,6 +38,7 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 struct BulletWorld;
+class NearLeaves;
 
 class PhysicsSystem : public EngineSystem {
 public:
@@ -129,6 +132,12 @@ private:
     void endPairs(Collider& c, OnLeave how);
     void resetWorld();
 
+    // Every change of the broadphase (a collision object in or out, a bound moved, a Bullet
+    // step) bumps the generation: leaves gathered before it are not used again.
+    void changed() { ++generation_; }
+    static void wheelRayBox(const btRaycastVehicle& v, btVector3& lo, btVector3& hi);
+    NearLeaves* nearLeaves(const btVector3& from, const btVector3& to);
+
     // One step.
     void pullPoses();
     void driveWheels(double dt);
@@ -158,6 +167,7 @@ private:
     std::vector<Event> leftExits_;       // exits of colliders that left since the last step
     std::vector<Event> delivering_;      // the exits being delivered now
     std::uint64_t steps_ = 0;
+    std::uint64_t generation_ = 0;  // see changed()
 };
 
 }  // namespace dh

@@ -4,7 +4,7 @@
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
-#include "engine/physics/nearest_ray.h"
+#include "engine/physics/wheel_raycaster.h"
 #include "engine/physics/physics_system.h"
 
 namespace dh {

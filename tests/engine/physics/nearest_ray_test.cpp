@@ -1,4 +1,4 @@
-#include "engine/physics/nearest_ray.h"
+#include "engine/physics/wheel_raycaster.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,11 @@ namespace {
 
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
-// Wheel rays over gathered broadphase leaves answer exactly as a walk of the whole world does:
-// the same collider, fraction and normal to the last bit, ties between overlapping surfaces
-// included. Rays leaving the gathered box fall back to the walk.
-TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
+// Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
+// same collider, fraction and normal to the last bit, ties between overlapping surfaces
+// included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
+// Rays leaving the gathered box, or cast after the broadphase changed, walk the world.
+TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     World world;
     Physics::install(world);
     // Rolling ground of many triangles, and a second mesh lying on part of it (equal hits).
@@ -46,7 +47,8 @@ TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
 
     auto& bullet = PhysicsSystem::of(world)->bulletWorld();
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
-    WheelRaycaster wheels(bullet, *car.body, 1);
+    std::uint64_t generation = 1;
+    WheelRaycaster wheels(bullet, *car.body, 1, generation);
 
     // Boxes of a car's size here and there (a few mesh triangles each, or none of a mesh), and
     // one over the whole scene; rays inside each, and some leaving it.
@@ -56,7 +58,8 @@ TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
         const bool whole = b == 0;
         const btVector3 centre(random.range(-5.0f, 5.0f), 0.5f, random.range(-5.0f, 5.0f));
         const btVector3 half = whole ? btVector3(6, 1.5f, 6) : btVector3(1.0f, 0.8f, 1.5f);
-        wheels.gather(broadphase, centre - half, centre + half, 0.1f);
+        wheels.near.gather(broadphase, centre - half, centre + half, 0.1f, generation);
+        if (b % 10 == 9) ++generation;  // as after a change: the walk answers
         for (int i = 0; i < 25; ++i) {
             SCOPED_TRACE(::testing::Message() << "box " << b << " ray " << i);
             // Mostly down like a suspension, some slanted, a few leaving the box.
@@ -71,16 +74,31 @@ TEST(WheelRays, GatheredLeavesGiveTheWorldsOwnAnswers) {
             reference.from = from;
             reference.direction = to - from;
             bullet.rayTest(from, to, reference);
-
             wheels.next = 0;
             btVehicleRaycaster::btVehicleRaycasterResult got;
             const void* object = wheels.castRay(from, to, got);
             ASSERT_EQ(wheels.hits[0], reference.collider);
             ASSERT_EQ(object, reference.m_collisionObject);
-            if (!reference.collider) continue;
-            ++hits;
-            EXPECT_EQ(got.m_distFraction, reference.m_closestHitFraction);
-            EXPECT_TRUE(sameBits(got.m_hitNormalInWorld, reference.normal));
+            if (reference.collider) {
+                ++hits;
+                EXPECT_EQ(got.m_distFraction, reference.m_closestHitFraction);
+                EXPECT_TRUE(sameBits(got.m_hitNormalInWorld, reference.normal));
+            }
+
+            NearestRay plain, walked;
+            for (NearestRay* r : {&plain, &walked}) {
+                r->layerMask = Physics::kDefaultRaycastLayers;
+                r->from = from;
+                r->direction = to - from;
+            }
+            bullet.rayTest(from, to, walked);
+            if (wheels.near.holds(generation, from, to))
+                wheels.near.cast(from, to, plain);
+            else
+                bullet.rayTest(from, to, plain);
+            ASSERT_EQ(plain.collider, walked.collider);
+            EXPECT_EQ(plain.m_closestHitFraction, walked.m_closestHitFraction);
+            EXPECT_TRUE(sameBits(plain.normal, walked.normal));
         }
     }
     EXPECT_GT(hits, 300);  // most rays reach something
