@@ -142,11 +142,13 @@ struct BenchDriver : Component {
         // Floor probe, then a fan of target rays ahead.
         RaycastHit hit;
         const Vec3 origin = transform().transformPoint({0, -0.2f, 2.0f});
-        *hits += Physics::raycast(world(), transform().transformPoint({0, -0.35f, 0}), -kUp, 0.4f, hit);
+        // Like the game's cars, the rays skip their own body.
+        *hits += Physics::raycast(world(), transform().transformPoint({0, -0.35f, 0}), -kUp, 0.4f, hit,
+                                  Physics::kDefaultRaycastLayers, body);
         for (int i = 1; i < rays; ++i) {
             const float fan = (i % 2 ? 1.0f : -1.0f) * 2.5f * static_cast<float>(i / 2);
             const Vec3 dir = rotate(eulerToQuat({0, heading + fan, 0}), kForward);
-            *hits += Physics::raycast(world(), origin, dir, 25.0f, hit);
+            *hits += Physics::raycast(world(), origin, dir, 25.0f, hit, Physics::kDefaultRaycastLayers, body);
         }
     }
 };

@@ -6,7 +6,10 @@ cd "$root"
 bash scripts/install-deps.sh
 build=${DH_TEST_BUILD:-build-asan}
 jobs=$(nproc)
-cmake -S . -B "$build" -DDH_SANITIZE=ON -DDH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# -O1 -g1: sanitizers want some optimisation, and -O2 -g compiles about three times slower here;
+# asserts stay on.
+cmake -S . -B "$build" -DDH_SANITIZE=ON -DDH_BENCH=OFF -DCMAKE_BUILD_TYPE=Sanitize \
+  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export DH_TEST_PG_URL

@@ -11,6 +11,7 @@ int EmbeddedServer::start(const Options& options) {
     config.threads = options.threads > 0 ? options.threads : 8;
     config.game.purchaseGrants = true;
     config.accessLog = options.log;
+    config.clock = options.clock;
     const int port = server_.start(config);
     if (options.log) {
         for (const std::string& note : server_.notes()) options.log("game server: " + note);

@@ -10,6 +10,7 @@
 // 127.0.0.1 only, plain HTTP, with the sandbox purchase setting (the in-process game has no store receipts).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
         std::string tracksFolder;  // empty = assets/tracks of the source tree
         int threads = 8;  // the game opens a few connections at most
         std::function<void(const std::string&)> log;  // access log and start-up notes; empty = none
+        // Server time in ms, called on the server's threads; empty = the system clock. A game that
+        // runs faster than wall time (headless) passes its own, so race times match the race.
+        std::function<std::int64_t()> clock;
     };
 
     EmbeddedServer() = default;

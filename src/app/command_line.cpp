@@ -37,7 +37,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     auto* adOpt = cli.add_option("--ad-unit", adUnit, "Rewarded advertisement unit id");
     cli.add_option("--config", o.configFile, "Config file (JSON) with ServiceBaseUrl, StorePageUrl, RewardedAdUnitId");
 
-    // Flags other parts of the game add later (--race N, --autopilot) go here.
+    // Development.
+    cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order)")
+        ->check(CLI::Range(0, 29));
+    cli.add_flag("--autopilot", o.autopilot, "The computer driver drives the player's car");
 
     try {
         cli.parse(argc, argv);

@@ -31,6 +31,8 @@ struct AppOptions {
     std::uint64_t seed = 1;  // the world's random seed
     std::string configFile;  // empty: the user's config.json when present
     ConfigOverrides config;  // --server and friends
+    std::optional<int> race;  // development: build track N and race it at once
+    bool autopilot = false;   // development: the computer driver drives the player's car
 };
 
 struct ParsedCommandLine {

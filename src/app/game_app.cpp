@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -8,8 +9,14 @@
 #include <thread>
 
 #include "app/automation_script.h"
-#include "server/http/embedded_server.h"
+#include "app/virtual_server_clock.h"
+#include "content/cars/car_assets.h"
+#include "content/cars/car_pictures.h"
+#include "content/characters/character_portraits.h"
 #include "content/fonts.h"
+#include "content/race_scene/race_lobby.h"
+#include "content/race_scene/race_run.h"
+#include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
 #include "engine/assets/asset_catalog.h"
@@ -28,9 +35,15 @@
 #include "engine/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "profile/game_services.h"
+#include "race/admin_race.h"
+#include "server/http/embedded_server.h"
 #include "services/config_loader.h"
 #include "services/curl_http_client.h"
+#include "services/json_settings_store.h"
 #include "services/log.h"
+#include "services/memory_settings_store.h"
+#include "services/system_device.h"
 #include "services/user_folders.h"
 
 namespace dh {
@@ -38,6 +51,7 @@ namespace dh {
 namespace {
 
 constexpr double kMaxCatchUp = 0.25;  // seconds of wall time one loop turn may advance the game
+constexpr double kResultSettleSeconds = 4.0;  // after a race's result: the result canvas has slid in
 
 }  // namespace
 
@@ -50,6 +64,11 @@ GameApp::~GameApp() {
     display_.reset();
     audio_.reset();
     SDL_Quit();
+    server_.reset();
+    if (!scratchFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchFolder_, ignored);
+    }
 }
 
 bool GameApp::start(std::string& error) {
@@ -65,8 +84,22 @@ bool GameApp::start(std::string& error) {
     if (serviceBaseUrl_.empty()) {
         // No remote server named: play against one started in this process.
         server_ = std::make_unique<EmbeddedServer>();
+        EmbeddedServer::Options serverOptions;
+        if (options_.mode != RunMode::Window) {
+            // The game runs faster than wall time here, so the server follows the game's clock,
+            // on a scratch database: the player's own record only ever sees wall time.
+            serverClock_ = VirtualServerClock::make();
+            serverOptions.clock = [ms = serverClock_] { return ms->load(); };
+            std::string tmpl = (std::filesystem::temp_directory_path() / "deadheat-XXXXXX").string();
+            if (::mkdtemp(tmpl.data()) == nullptr) {
+                error = "cannot make a scratch folder for the game server in " + tmpl;
+                return false;
+            }
+            scratchFolder_ = tmpl;
+            serverOptions.sqlitePath = (scratchFolder_ / "server.sqlite").string();
+        }
         try {
-            server_->start({});
+            server_->start(serverOptions);
             serviceBaseUrl_ = server_->baseUrl();
         } catch (const std::exception& e) {
             server_.reset();
@@ -101,8 +134,21 @@ bool GameApp::start(std::string& error) {
     // The world and its systems, in the order they run each frame: server answers and asset
     // completions first, then the UI's pointer events, so handlers see a whole frame's input.
     world_ = std::make_unique<World>(options_.seed);
+    if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
     http_ = std::make_unique<CurlHttpClient>();
     world_->addSystem<HttpPollSystem>(*http_);
+    if (options_.race) {
+        // A development race leaves the player's settings alone, and skips the first-run tutorial.
+        auto scratch = std::make_unique<MemorySettingsStore>();
+        scratch->setInt("first", 1);
+        settings_ = std::move(scratch);
+    } else {
+        settings_ = std::make_unique<JsonSettingsStore>();
+    }
+    device_ = std::make_unique<SystemDevice>();
+    Config services = config.config;
+    services.ServiceBaseUrl = serviceBaseUrl_;
+    world_->addSystem<GameServices>(*settings_, *device_, services);
     catalog_ = std::make_unique<AssetCatalog>();
     world_->addSystem<CatalogAssetLoader>(*world_, *catalog_);
     auto* ui = world_->addSystem<UiSystem>(*world_);
@@ -115,7 +161,14 @@ bool GameApp::start(std::string& error) {
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
     // Content: the scenes the game can open.
-    registerShowcaseScene(*world_, std::make_shared<const SoundClips>(synthesizeSoundClips()));
+    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
+    registerShowcaseScene(*world_, sounds);
+    registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarPictures(*catalog_);
+    registerCharacterSprites(*catalog_);
+    registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
+    registerRaceLobby(*world_, RaceSceneContent{sounds});   // the "Menu" races return to, for now
+    if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
         return false;
@@ -129,7 +182,50 @@ int GameApp::run() {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }
+    if (options_.race) return runRace();
     return options_.mode == RunMode::Window ? runWindow() : runUnattended();
+}
+
+int GameApp::runRace() {
+    const int track = *options_.race;
+    auto* curl = static_cast<CurlHttpClient*>(http_.get());
+    const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
+    adminRace::autopilot = options_.autopilot;
+    if (options_.mode == RunMode::Window) {
+        std::string error;
+        if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
+            std::cerr << "deadheat: " << error << '\n';
+            return 2;
+        }
+        if (!world_->scenes().loadScene(raceSceneName(track))) {
+            std::cerr << "deadheat: no track " << track << " (assets/tracks)\n";
+            return 2;
+        }
+        return runWindow();
+    }
+    RaceRunOptions o;
+    o.track = track;
+    o.autopilot = options_.autopilot;
+    o.waitForNetwork = waitForNetwork;
+    bool shot = false;
+    std::string shotError;
+    if (options_.at && !options_.screenshot.empty()) {
+        o.eachFrame = [&](World& w) {
+            if (shot || w.now() < *options_.at) return;
+            shot = true;
+            if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
+        };
+    }
+    const RaceRunReport report = dh::runRace(*world_, o);
+    std::cout << formatRaceReport(report);
+    if (!report.error.empty()) std::cerr << "deadheat: " << report.error << '\n';
+    if (options_.at && !options_.screenshot.empty() && !shot) {
+        // The race ended first: the result over the podium, once its pop-up has opened, is the picture.
+        world_->runFor(kResultSettleSeconds);
+        std::cerr << "deadheat: the race ended at " << world_->now() << " s; screenshot of the result\n";
+        if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
+    }
+    return report.evaluated && shotError.empty() ? 0 : 1;
 }
 
 bool GameApp::screenshot(const std::string& file, std::string& error) {

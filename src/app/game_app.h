@@ -2,6 +2,9 @@
 // display, renderer, sound and overlay the run mode asks for; then the loop of that mode.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +20,8 @@ class AudioBackend;
 class HttpClient;
 class EmbeddedServer;
 class AssetCatalog;
+class SettingsStore;
+class Device;
 
 class GameApp {
 public:
@@ -32,13 +37,18 @@ private:
     bool start(std::string& error);
     int runWindow();
     int runUnattended();  // offscreen or headless: the clock runs as fast as it can
+    int runRace();        // --race N: ready the profile, then race (headless: to the report)
     bool screenshot(const std::string& file, std::string& error);
 
     AppOptions options_;
     std::string serviceBaseUrl_;
     // Destroyed bottom-up: the world (and every component) before the renderer and the GL
     // context it uses, the sound device after the sources that play on it.
+    std::shared_ptr<std::atomic<std::int64_t>> serverClock_;  // offscreen and headless only
+    std::filesystem::path scratchFolder_;  // the server's database then; removed at exit
     std::unique_ptr<EmbeddedServer> server_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Device> device_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Display> display_;

@@ -36,22 +36,10 @@ void CarAI::fixedUpdate() {
 }
 
 void CarAI::HandleMotor() {
-    Vec3 v = driving::bodyVelocity(rigidBody);
-    if (driving::capVelocity(v, carVar->maxVelocity))
-        driving::setMotorTorque(frontLeftWheel, frontRightWheel, motorForce);
-    else
-        driving::setBodyVelocity(rigidBody, v);
+    driving::handleMotor(rigidBody, frontLeftWheel, frontRightWheel, motorForce, carVar->maxVelocity);
 }
 
-void CarAI::applyCorridor() {
-    Transform& t = transform();
-    Vec3 e = t.eulerAngles();
-    const float h = driving::corridorHeading(e.y, carVar->angleMin, carVar->angleMax);
-    if (h != e.y) {
-        e.y = h;
-        t.setEulerAngles(e);
-    }
-}
+void CarAI::applyCorridor() { driving::applyCorridor(transform(), carVar->angleMin, carVar->angleMax); }
 
 void CarAI::HandleSteering() {
     if (carVar->oil) return;  // stunned: no steering, no corridor, no levelling

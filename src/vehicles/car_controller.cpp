@@ -32,22 +32,10 @@ void CarController::GetInput() {
 }
 
 void CarController::HandleMotor() {
-    Vec3 v = driving::bodyVelocity(rigidBody);
-    if (driving::capVelocity(v, carVar->maxVelocity))
-        driving::setMotorTorque(frontLeftWheel, frontRightWheel, motorForce);
-    else
-        driving::setBodyVelocity(rigidBody, v);
+    driving::handleMotor(rigidBody, frontLeftWheel, frontRightWheel, motorForce, carVar->maxVelocity);
 }
 
-void CarController::applyCorridor() {
-    Transform& t = transform();
-    Vec3 e = t.eulerAngles();
-    const float h = driving::corridorHeading(e.y, carVar->angleMin, carVar->angleMax);
-    if (h != e.y) {
-        e.y = h;
-        t.setEulerAngles(e);
-    }
-}
+void CarController::applyCorridor() { driving::applyCorridor(transform(), carVar->angleMin, carVar->angleMax); }
 
 void CarController::setPitch(float pitch) {
     Transform& t = transform();

@@ -4,6 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/transform.h"
 
 namespace dh::driving {
 
@@ -46,6 +47,23 @@ void setMotorTorque(WheelCollider* left, WheelCollider* right, float torque) {
 void setSteerAngle(WheelCollider* left, WheelCollider* right, float degrees) {
     for (WheelCollider* w : {left, right})
         if (w) w->steerAngle = degrees;
+}
+
+void handleMotor(Rigidbody* body, WheelCollider* left, WheelCollider* right, float motorForce, float maxVelocity) {
+    Vec3 v = bodyVelocity(body);
+    if (capVelocity(v, maxVelocity))
+        setMotorTorque(left, right, motorForce);
+    else
+        setBodyVelocity(body, v);
+}
+
+void applyCorridor(Transform& t, float angleMin, float angleMax) {
+    Vec3 e = t.eulerAngles();
+    const float h = corridorHeading(e.y, angleMin, angleMax);
+    if (h != e.y) {
+        e.y = h;
+        t.setEulerAngles(e);
+    }
 }
 
 }  // namespace dh::driving

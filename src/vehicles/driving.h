@@ -5,6 +5,8 @@
 #include "engine/math.h"
 
 namespace dh {
+
+class Transform;
 class Rigidbody;
 class WheelCollider;
 }  // namespace dh
@@ -39,5 +41,11 @@ void setBodyVelocity(Rigidbody* body, const Vec3& velocity);
 Vec3 bodyAngularVelocity(const Rigidbody* body);
 void setMotorTorque(WheelCollider* left, WheelCollider* right, float torque);
 void setSteerAngle(WheelCollider* left, WheelCollider* right, float degrees);
+
+// Both drivers' motor step: the front wheels push while the car is within its speed cap,
+// otherwise the body's velocity is held at the cap.
+void handleMotor(Rigidbody* body, WheelCollider* left, WheelCollider* right, float motorForce, float maxVelocity);
+// Both drivers' corridor step: the heading of `t` after corridorHeading, written only when it moves.
+void applyCorridor(Transform& t, float angleMin, float angleMax);
 
 }  // namespace dh::driving

@@ -1,9 +1,9 @@
 #include "content/race_scene/podium.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "content/characters/character_colors.h"
 #include "content/mesh_shapes.h"
 #include "content/showcase/showcase_models.h"
 #include "engine/animation/animator.h"
@@ -14,17 +14,6 @@
 
 namespace dh {
 namespace {
-
-// Item colours: evenly spread hues, a little darker for every other item, so neighbours differ.
-Vec4 itemColor(int index, float saturation) {
-    const float h = std::fmod(static_cast<float>(index) * 0.618034f, 1.0f) * 6.0f;
-    const float v = (index % 2) ? 0.75f : 0.95f;
-    const float c = v * saturation;
-    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
-    Vec3 rgb = h < 1 ? Vec3(c, x, 0) : h < 2 ? Vec3(x, c, 0) : h < 3 ? Vec3(0, c, x) : h < 4 ? Vec3(0, x, c) : h < 5 ? Vec3(x, 0, c) : Vec3(c, 0, x);
-    rgb += Vec3(v - c);
-    return {rgb, 1.0f};
-}
 
 GameObject* part(World& w, GameObject* parent, const std::string& name, const MeshRef& mesh, const Vec4& color,
                  const Vec3& at) {
@@ -38,15 +27,15 @@ GameObject* character(World& w, GameObject* parent, const char* name, bool male,
     GameObject* root = w.createObject(name, parent);
     root->addComponent<Animator>();
     const float shoulders = male ? 0.62f : 0.52f;
-    const Vec4 skin{0.93f, 0.76f, 0.62f, 1.0f};
-    part(w, root, "legs", makeBox(Vec3(shoulders * 0.8f, 0.9f, 0.3f)), Vec4(0.15f, 0.18f, 0.3f, 1.0f), {0, 0.45f, 0});
+    const Vec4 skin = skinColor();
+    part(w, root, "legs", makeBox(Vec3(shoulders * 0.8f, 0.9f, 0.3f)), legsColor(), {0, 0.45f, 0});
     part(w, root, "armL", makeCapsule(0.09f, 0.75f), skin, {-shoulders * 0.5f - 0.1f, 1.25f, 0});
     part(w, root, "armR", makeCapsule(0.09f, 0.75f), skin, {shoulders * 0.5f + 0.1f, 1.25f, 0});
     std::vector<GameObject*>& bodies = male ? inventory.bodiesM : inventory.bodiesF;
     std::vector<GameObject*>& heads = male ? inventory.headsM : inventory.headsF;
     const MeshRef torso = male ? makeBox(Vec3(shoulders, 0.7f, 0.34f)) : makeCapsule(0.28f, 0.75f);
     for (int b = 0; b < kPodiumBodies; ++b) {
-        GameObject* o = part(w, root, "body" + std::to_string(b), torso, itemColor(b, 0.8f), {0, 1.25f, 0});
+        GameObject* o = part(w, root, "body" + std::to_string(b), torso, bodyColor(b), {0, 1.25f, 0});
         o->setActive(false);
         bodies.push_back(o);
     }
@@ -56,7 +45,7 @@ GameObject* character(World& w, GameObject* parent, const char* name, bool male,
         GameObject* head = w.createObject("head" + std::to_string(h), root);
         head->transform().setLocalPosition({0, 1.82f, 0});
         part(w, head, "face", face, skin, Vec3(0.0f));
-        part(w, head, "hair", hair, itemColor(h + 7, 0.6f), male ? Vec3(0, 0.2f, 0) : Vec3(0, 0.05f, -0.1f));
+        part(w, head, "hair", hair, hairColor(h), male ? Vec3(0, 0.2f, 0) : Vec3(0, 0.05f, -0.1f));
         head->setActive(false);
         heads.push_back(head);
     }

@@ -75,6 +75,11 @@ std::optional<std::string> ask(World& w, const std::function<void()>& waitForNet
 
 }  // namespace
 
+int levelOfTrack(int track) {
+    const auto level = std::find(Data::seasonTracks.begin(), Data::seasonTracks.end(), track);
+    return level == Data::seasonTracks.end() ? 0 : static_cast<int>(level - Data::seasonTracks.begin());
+}
+
 bool prepareRaceProfile(World& w, int track, const std::function<void()>& waitForNetwork, std::string& error) {
     const GameServices* services = GameServices::of(w);
     if (!services) return error = "no game services in the world", false;
@@ -109,9 +114,7 @@ bool prepareRaceProfile(World& w, int track, const std::function<void()>& waitFo
             Data::levelPlayer = Data::cars[c];
             break;
         }
-    // The level of this season that races the track (the server checks the pair).
-    const auto level = std::find(Data::seasonTracks.begin(), Data::seasonTracks.end(), track);
-    Data::level = level == Data::seasonTracks.end() ? 0 : static_cast<int>(level - Data::seasonTracks.begin());
+    Data::level = levelOfTrack(track);
     Data::bonus = false;
 
     if (const auto names = ask(w, waitForNetwork, "getNames", {})) {

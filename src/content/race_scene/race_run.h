@@ -58,6 +58,9 @@ RaceRunReport runRace(World& world, const RaceRunOptions& options);
 // --race N: call this, then load raceSceneName(N).
 bool prepareRaceProfile(World& world, int track, const std::function<void()>& waitForNetwork, std::string& error);
 
+// The first level of this season that races `track` (the server checks the pair); 0 when none.
+int levelOfTrack(int track);
+
 // Finishing order, one line per car: place, name, time, respawns; then place, stars and reward.
 std::string formatRaceReport(const RaceRunReport& report);
 

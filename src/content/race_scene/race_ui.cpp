@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui_builder.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -16,42 +17,7 @@
 namespace dh {
 namespace {
 
-const Vec4 kPanel{0.07f, 0.09f, 0.13f, 0.9f};
-const Vec4 kAccent{1.0f, 0.55f, 0.1f, 1.0f};
-const Vec4 kInk{0.08f, 0.06f, 0.04f, 1.0f};
-const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-GameObject* rect(World& w, GameObject* parent, const std::string& name, const Vec2& at, const Vec2& size) {
-    GameObject* o = w.createObject(name, parent);
-    o->transform().setLocalPosition(Vec3(at.x, at.y, 0.0f));
-    o->addComponent<UiRect>()->size = size;
-    return o;
-}
-
-GameObject* panel(World& w, GameObject* parent, const std::string& name, const Vec2& at, const Vec2& size,
-                  const Vec4& color = kPanel) {
-    GameObject* o = rect(w, parent, name, at, size);
-    o->addComponent<Image>()->color = color;
-    return o;
-}
-
-Text* text(World& w, GameObject* parent, const std::string& name, const Vec2& at, const Vec2& size, const std::string& value,
-           float fontSize, const Vec4& color = kWhite, TextAlign align = TextAlign::Center) {
-    auto* t = rect(w, parent, name, at, size)->addComponent<Text>();
-    t->text = value;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->align = align;
-    return t;
-}
-
-GameObject* button(World& w, GameObject* parent, const std::string& name, const Vec2& at, const Vec2& size,
-                   const std::string& label, std::function<void()> onClick) {
-    GameObject* o = panel(w, parent, name, at, size, kAccent);
-    o->addComponent<Button>()->onClick = std::move(onClick);
-    text(w, o, "label", Vec2(0.0f), size, label, 0.45f * size.y, kInk);
-    return o;
-}
+using namespace ui_style;
 
 // A pop-up: hidden and scaled to nothing until the controller opens it.
 GameObject* popUp(GameObject* o) {
@@ -66,27 +32,27 @@ GameObject* hide(GameObject* o) {
 }
 
 void resultCanvas(World& w, GameObject* canvas, adminRace& race) {
-    race.canvasWin = popUp(panel(w, canvas, "canvasWin", {960, 560}, {1200, 860}));
+    race.canvasWin = popUp(uiPanel(w, canvas, "canvasWin", {960, 560}, {1200, 860}));
     GameObject* win = race.canvasWin;
 
-    race.panelWiners = hide(rect(w, win, "panelWiners", {0, 0}, {1200, 860}));
-    text(w, race.panelWiners, "title", {0, 370}, {1100, 90}, "Results", 72, kAccent);
+    race.panelWiners = hide(uiRect(w, win, "panelWiners", {0, 0}, {1200, 860}));
+    uiText(w, race.panelWiners, "title", {0, 370}, {1100, 90}, "Results", 72, kAccent);
     for (int r = 0; r < 8; ++r) {
         const float y = 270.0f - 78.0f * static_cast<float>(r);
         const auto i = static_cast<std::size_t>(r);
-        text(w, race.panelWiners, "place" + std::to_string(r), {-480, y}, {80, 70}, std::to_string(r + 1), 48, kAccent);
-        race.bodyWin[i] = panel(w, race.panelWiners, "body" + std::to_string(r), {-380, y}, {64, 64}, kWhite)
+        uiText(w, race.panelWiners, "place" + std::to_string(r), {-480, y}, {80, 70}, std::to_string(r + 1), 48, kAccent);
+        race.bodyWin[i] = uiPanel(w, race.panelWiners, "body" + std::to_string(r), {-380, y}, {64, 64}, kWhite)
                               ->getComponent<Image>();
-        race.headWin[i] = panel(w, race.panelWiners, "head" + std::to_string(r), {-300, y}, {64, 64}, kWhite)
+        race.headWin[i] = uiPanel(w, race.panelWiners, "head" + std::to_string(r), {-300, y}, {64, 64}, kWhite)
                               ->getComponent<Image>();
-        race.namesWin[i] = text(w, race.panelWiners, "name" + std::to_string(r), {60, y}, {600, 70}, "", 44, kWhite,
+        race.namesWin[i] = uiText(w, race.panelWiners, "name" + std::to_string(r), {60, y}, {600, 70}, "", 44, kWhite,
                                 TextAlign::Left);
     }
-    button(w, race.panelWiners, "buttonNext", {0, -370}, {360, 100}, "Next", [&race] { race.buttonNext1(); });
+    uiButton(w, race.panelWiners, "buttonNext", {0, -370}, {360, 100}, "Next", [&race] { race.buttonNext1(); });
 
-    race.panelScore = hide(rect(w, win, "panelScore", {0, 0}, {1200, 860}));
+    race.panelScore = hide(uiRect(w, win, "panelScore", {0, 0}, {1200, 860}));
     GameObject* page = race.panelScore;
-    text(w, page, "title", {0, 370}, {1100, 90}, "Score", 72, kAccent);
+    uiText(w, page, "title", {0, 370}, {1100, 90}, "Score", 72, kAccent);
     const struct {
         const char* label;
         Text** field;
@@ -95,38 +61,38 @@ void resultCanvas(World& w, GameObject* canvas, adminRace& race) {
                 {"Total", &race.TextWinTotalScore},  {"Reward", &race.TextWinReward}};
     float y = 270.0f;
     for (const auto& row : rows) {
-        text(w, page, std::string("label ") + row.label, {-250, y}, {420, 64}, row.label, 44, kWhite, TextAlign::Left);
-        *row.field = text(w, page, std::string("value ") + row.label, {250, y}, {360, 64}, "", 44, kAccent, TextAlign::Right);
+        uiText(w, page, std::string("label ") + row.label, {-250, y}, {420, 64}, row.label, 44, kWhite, TextAlign::Left);
+        *row.field = uiText(w, page, std::string("value ") + row.label, {250, y}, {360, 64}, "", 44, kAccent, TextAlign::Right);
         y -= 70.0f;
     }
     for (int s = 0; s < 5; ++s)
         race.stars[static_cast<std::size_t>(s)] =
-            hide(panel(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, {90, 90},
+            hide(uiPanel(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, {90, 90},
                        {1.0f, 0.85f, 0.1f, 1.0f}));
-    race.imageBox = hide(panel(w, page, "imageBox", {480, -250}, {120, 120}, {0.55f, 0.35f, 0.15f, 1.0f}));
-    button(w, page, "buttonMenu", {0, -370}, {360, 100}, "Menu", [&race] { race.loadMenu(); });
+    race.imageBox = hide(uiPanel(w, page, "imageBox", {480, -250}, {120, 120}, {0.55f, 0.35f, 0.15f, 1.0f}));
+    uiButton(w, page, "buttonMenu", {0, -370}, {360, 100}, "Menu", [&race] { race.loadMenu(); });
 }
 
 void tutorialPages(World& w, GameObject* canvas, adminRace& race) {
-    race.panelTutorial1 = hide(panel(w, canvas, "panelTutorial1", {960, 250}, {900, 140}, {0.0f, 0.0f, 0.0f, 0.5f}));
-    text(w, race.panelTutorial1, "hint", {0, 0}, {880, 120}, "Drag left and right to steer", 52);
+    race.panelTutorial1 = hide(uiPanel(w, canvas, "panelTutorial1", {960, 250}, {900, 140}, {0.0f, 0.0f, 0.0f, 0.5f}));
+    uiText(w, race.panelTutorial1, "hint", {0, 0}, {880, 120}, "Drag left and right to steer", 52);
 
-    race.panelTutorial = popUp(panel(w, canvas, "panelTutorial", {960, 540}, {1100, 700}));
+    race.panelTutorial = popUp(uiPanel(w, canvas, "panelTutorial", {960, 540}, {1100, 700}));
     GameObject* frame = race.panelTutorial;
-    race.panelTutorial2 = hide(rect(w, frame, "panelTutorial2", {0, 0}, {1100, 700}));
-    text(w, race.panelTutorial2, "text", {0, 120}, {1000, 300}, "Pick up boxes for powers and run over zombies for points",
+    race.panelTutorial2 = hide(uiRect(w, frame, "panelTutorial2", {0, 0}, {1100, 700}));
+    uiText(w, race.panelTutorial2, "text", {0, 120}, {1000, 300}, "Pick up boxes for powers and run over zombies for points",
          48);
-    button(w, race.panelTutorial2, "next", {0, -250}, {360, 100}, "Next", [&race] { race.buttonTutorial2(); });
-    race.panelTutorial3 = hide(rect(w, frame, "panelTutorial3", {0, 0}, {1100, 700}));
-    text(w, race.panelTutorial3, "text", {0, 120}, {1000, 300}, "Win races to earn coins, cars and stars", 48);
-    button(w, race.panelTutorial3, "next", {0, -250}, {360, 100}, "Next", [&race] { race.buttonTutorial3(); });
-    race.panelGender = hide(rect(w, frame, "panelGender", {0, 0}, {1100, 700}));
-    text(w, race.panelGender, "text", {0, 200}, {1000, 120}, "Who drives?", 56);
-    button(w, race.panelGender, "male", {-220, -40}, {320, 120}, "Male", [&race] { race.buttonGenderM(); });
-    button(w, race.panelGender, "female", {220, -40}, {320, 120}, "Female", [&race] { race.buttonGenderF(); });
-    race.panelName = hide(rect(w, frame, "panelName", {0, 0}, {1100, 700}));
-    text(w, race.panelName, "text", {0, 220}, {1000, 120}, "Your name", 56);
-    GameObject* field = panel(w, race.panelName, "nameInputFild", {0, 40}, {620, 110}, {0.95f, 0.95f, 0.95f, 1.0f});
+    uiButton(w, race.panelTutorial2, "next", {0, -250}, {360, 100}, "Next", [&race] { race.buttonTutorial2(); });
+    race.panelTutorial3 = hide(uiRect(w, frame, "panelTutorial3", {0, 0}, {1100, 700}));
+    uiText(w, race.panelTutorial3, "text", {0, 120}, {1000, 300}, "Win races to earn coins, cars and stars", 48);
+    uiButton(w, race.panelTutorial3, "next", {0, -250}, {360, 100}, "Next", [&race] { race.buttonTutorial3(); });
+    race.panelGender = hide(uiRect(w, frame, "panelGender", {0, 0}, {1100, 700}));
+    uiText(w, race.panelGender, "text", {0, 200}, {1000, 120}, "Who drives?", 56);
+    uiButton(w, race.panelGender, "male", {-220, -40}, {320, 120}, "Male", [&race] { race.buttonGenderM(); });
+    uiButton(w, race.panelGender, "female", {220, -40}, {320, 120}, "Female", [&race] { race.buttonGenderF(); });
+    race.panelName = hide(uiRect(w, frame, "panelName", {0, 0}, {1100, 700}));
+    uiText(w, race.panelName, "text", {0, 220}, {1000, 120}, "Your name", 56);
+    GameObject* field = uiPanel(w, race.panelName, "nameInputFild", {0, 40}, {620, 110}, {0.95f, 0.95f, 0.95f, 1.0f});
     auto* input = field->addComponent<InputField>();
     input->placeholder = "3 to 12 letters or digits";
     input->characterLimit = 12;
@@ -134,8 +100,8 @@ void tutorialPages(World& w, GameObject* canvas, adminRace& race) {
     style->fontSize = 48;
     style->color = {0.1f, 0.1f, 0.12f, 1.0f};
     race.nameInputFild = input;
-    race.pointName = &rect(w, race.panelName, "pointName", {0, 40}, {1, 1})->transform();
-    button(w, race.panelName, "save", {0, -220}, {360, 100}, "Save", [&race] { race.buttonSaveName(); });
+    race.pointName = &uiRect(w, race.panelName, "pointName", {0, 40}, {1, 1})->transform();
+    uiButton(w, race.panelName, "save", {0, -220}, {360, 100}, "Save", [&race] { race.buttonSaveName(); });
 }
 
 }  // namespace
@@ -145,22 +111,22 @@ GameObject* buildRaceUi(World& w, adminRace& race) {
     canvas->addComponent<Canvas>();
 
     // Driving controls: the lower part of the screen is the steering area.
-    race.panelControls = hide(rect(w, canvas, "panelControls", {960, 540}, {1920, 1080}));
-    GameObject* touch = panel(w, race.panelControls, "touchFild", {0, -290}, {1920, 500}, {1.0f, 1.0f, 1.0f, 0.04f});
+    race.panelControls = hide(uiRect(w, canvas, "panelControls", {960, 540}, {1920, 1080}));
+    GameObject* touch = uiPanel(w, race.panelControls, "touchFild", {0, -290}, {1920, 500}, {1.0f, 1.0f, 1.0f, 0.04f});
     race.touchFild = touch->addComponent<FixedTouchField>();
 
-    race.labelScore = panel(w, canvas, "labelScore", {230, 1010}, {400, 90});
-    text(w, race.labelScore, "caption", {-90, 0}, {200, 80}, "Points", 40, kWhite, TextAlign::Left);
-    race.scoreText = text(w, race.labelScore, "scoreText", {90, 0}, {200, 80}, "0", 52, kAccent, TextAlign::Right);
-    race.textBonus = hide(&text(w, canvas, "textBonus", {960, 1010}, {500, 80}, "BONUS RACE", 56, kAccent)->gameObject());
+    race.labelScore = uiPanel(w, canvas, "labelScore", {230, 1010}, {400, 90});
+    uiText(w, race.labelScore, "caption", {-90, 0}, {200, 80}, "Points", 40, kWhite, TextAlign::Left);
+    race.scoreText = uiText(w, race.labelScore, "scoreText", {90, 0}, {200, 80}, "0", 52, kAccent, TextAlign::Right);
+    race.textBonus = hide(&uiText(w, canvas, "textBonus", {960, 1010}, {500, 80}, "BONUS RACE", 56, kAccent)->gameObject());
 
     // The power button is the roulette's window; its three icons slide through it.
-    race.bottonPower = popUp(panel(w, canvas, "bottonPower", {1720, 220}, {190, 190}, {0.1f, 0.1f, 0.1f, 0.8f}));
+    race.bottonPower = popUp(uiPanel(w, canvas, "bottonPower", {1720, 220}, {190, 190}, {0.1f, 0.1f, 0.1f, 0.8f}));
     race.bottonPower->addComponent<Button>()->onClick = [&race] { race.power(); };
     const Vec4 icons[3] = {{0.15f, 0.12f, 0.1f, 1.0f}, {0.9f, 0.15f, 0.1f, 1.0f}, {0.15f, 0.55f, 1.0f, 1.0f}};
     const char* names[3] = {"oil", "missile", "speed"};
     for (std::size_t i = 0; i < 3; ++i) {
-        GameObject* icon = panel(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, {120, 120}, icons[i]);
+        GameObject* icon = uiPanel(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, {120, 120}, icons[i]);
         icon->getComponent<Image>()->raycastTarget = false;
         race.powers[i] = icon;
     }
@@ -168,15 +134,15 @@ GameObject* buildRaceUi(World& w, adminRace& race) {
     resultCanvas(w, canvas, race);
     tutorialPages(w, canvas, race);
 
-    race.panelNoInternet = popUp(panel(w, canvas, "panelNoInternet", {960, 540}, {900, 520}));
-    text(w, race.panelNoInternet, "text", {0, 120}, {820, 200}, "No internet connection", 60);
-    button(w, race.panelNoInternet, "retry", {-200, -140}, {320, 110}, "Retry", [&race] { race.buttonRetry(); });
-    button(w, race.panelNoInternet, "menu", {200, -140}, {320, 110}, "Menu", [&race] { race.buttonMenu(); });
+    race.panelNoInternet = popUp(uiPanel(w, canvas, "panelNoInternet", {960, 540}, {900, 520}));
+    uiText(w, race.panelNoInternet, "text", {0, 120}, {820, 200}, "No internet connection", 60);
+    uiButton(w, race.panelNoInternet, "retry", {-200, -140}, {320, 110}, "Retry", [&race] { race.buttonRetry(); });
+    uiButton(w, race.panelNoInternet, "menu", {200, -140}, {320, 110}, "Menu", [&race] { race.buttonMenu(); });
 
     // Taller than the screen: the loading screen lands up to 360 units above or below its place.
-    race.panelLoad = hide(panel(w, canvas, "panelLoad", {960, 540}, {1920, 1800}, {0.03f, 0.04f, 0.06f, 1.0f}));
-    race.imageLoading = panel(w, race.panelLoad, "imageLoading", {0, 60}, {160, 160}, kAccent);
-    race.textLoading = text(w, race.panelLoad, "textLoading", {0, -100}, {800, 90}, "Loading 10%", 56);
+    race.panelLoad = hide(uiPanel(w, canvas, "panelLoad", {960, 540}, {1920, 1800}, {0.03f, 0.04f, 0.06f, 1.0f}));
+    race.imageLoading = uiPanel(w, race.panelLoad, "imageLoading", {0, 60}, {160, 160}, kAccent);
+    race.textLoading = uiText(w, race.panelLoad, "textLoading", {0, -100}, {800, 90}, "Loading 10%", 56);
     return canvas;
 }
 

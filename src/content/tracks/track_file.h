@@ -10,6 +10,16 @@ namespace dh {
 
 enum class PieceType { straight, curve, ramp };
 
+// The piece's name as a track file writes it.
+inline const char* typeName(PieceType t) {
+    switch (t) {
+        case PieceType::straight: return "straight";
+        case PieceType::curve: return "curve";
+        case PieceType::ramp: return "ramp";
+    }
+    return "?";
+}
+
 // What a section gate hands to a car (see the changePoint fields); corridors and lanes are
 // computed from the geometry, these are the author's values.
 struct SectionParams {

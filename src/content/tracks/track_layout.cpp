@@ -22,15 +22,6 @@ std::string num(double v) {
     return s.str();
 }
 
-const char* typeName(PieceType t) {
-    switch (t) {
-        case PieceType::straight: return "straight";
-        case PieceType::curve: return "curve";
-        case PieceType::ramp: return "ramp";
-    }
-    return "?";
-}
-
 struct Pose {
     Vec3 p{0.0f};
     float h = 0.0f;  // unwrapped

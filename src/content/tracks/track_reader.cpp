@@ -13,15 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* typeName(PieceType t) {
-    switch (t) {
-        case PieceType::straight: return "straight";
-        case PieceType::curve: return "curve";
-        case PieceType::ramp: return "ramp";
-    }
-    return "?";
-}
-
 std::string number(double v) {
     std::ostringstream s;
     s << v;

@@ -1,0 +1,37 @@
+// The in-process server's clock for runs faster than wall time (offscreen, headless): wall time
+// at start plus the game's virtual time, so the server measures a race as long as the race was.
+// The server reads it on its own threads; the world writes it at each frame start.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "engine/engine_system.h"
+#include "engine/world.h"
+
+namespace dh {
+
+class VirtualServerClock : public EngineSystem {
+public:
+    using Shared = std::shared_ptr<std::atomic<std::int64_t>>;
+
+    // Milliseconds since the epoch, as the server wants them; starts at wall time now.
+    static Shared make() {
+        const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return std::make_shared<std::atomic<std::int64_t>>(wall.count());
+    }
+
+    VirtualServerClock(World& world, Shared ms) : world_(world), ms_(std::move(ms)), base_(ms_->load()) {}
+
+    void beginFrame() override { *ms_ = base_ + static_cast<std::int64_t>(world_.now() * 1000.0); }
+
+private:
+    World& world_;
+    Shared ms_;
+    std::int64_t base_;
+};
+
+}  // namespace dh
