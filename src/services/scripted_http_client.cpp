@@ -37,6 +37,17 @@ std::optional<std::size_t> ScriptedHttpClient::latest(std::string_view part) con
     return std::nullopt;
 }
 
+int ScriptedHttpClient::count(std::string_view part) const {
+    int n = 0;
+    for (const Request& r : requests_) n += r.url.find(part) != std::string::npos;
+    return n;
+}
+
+std::string ScriptedHttpClient::latestUrl(std::string_view part) const {
+    const auto i = latest(part);
+    return i ? requests_[*i].url : std::string();
+}
+
 ScriptedHttpClient::Request& ScriptedHttpClient::pendingRequest(std::size_t index, const char* what) {
     if (index >= requests_.size())
         throw std::logic_error(std::string(what) + "(): no request " + std::to_string(index));

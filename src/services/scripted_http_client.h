@@ -36,6 +36,9 @@ public:
     const Request& request(std::size_t index) const { return requests_.at(index); }
     // Index of the latest request whose URL contains `part`.
     std::optional<std::size_t> latest(std::string_view part) const;
+    // How many requests' URLs contain `part`; the latest such URL, or empty.
+    int count(std::string_view part) const;
+    std::string latestUrl(std::string_view part) const;
 
     // Each works on a pending request only (throws std::logic_error otherwise): answer queues
     // `body` for the next poll(); fail drops the request, its handler never runs. A request

@@ -131,15 +131,8 @@ struct ProfileWorld {
     Data& profile() const { return *Data::data; }
 
     // Requests whose URL contains `part`, in order.
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& r : http.requests()) n += r.url.find(part) != std::string::npos;
-        return n;
-    }
-    std::string lastUrl(const std::string& part) const {
-        const auto i = http.latest(part);
-        return i ? http.request(*i).url : std::string();
-    }
+    int count(const std::string& part) const { return http.count(part); }
+    std::string lastUrl(const std::string& part) const { return http.latestUrl(part); }
     bool pending(const std::string& part) const {
         const auto i = http.latest(part);
         return i && http.request(*i).state == ScriptedHttpClient::State::pending;

@@ -92,15 +92,8 @@ struct RaceWorld {
     void open() { ASSERT_TRUE(world.scenes().loadScene("race0")); }
 
     // ---- Server ----
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& r : http.requests()) n += r.url.find(part) != std::string::npos;
-        return n;
-    }
-    std::string lastUrl(const std::string& part) const {
-        const auto i = http.latest(part);
-        return i ? http.request(*i).url : std::string();
-    }
+    int count(const std::string& part) const { return http.count(part); }
+    std::string lastUrl(const std::string& part) const { return http.latestUrl(part); }
     // Answers the latest request to `part`; the next frame delivers it.
     void answer(const std::string& part, const std::string& body) {
         const auto i = http.latest(part);
