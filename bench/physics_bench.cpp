@@ -147,7 +147,8 @@ struct BenchDriver : Component {
                                   Physics::kDefaultRaycastLayers, body);
         for (int i = 1; i < rays; ++i) {
             const float fan = (i % 2 ? 1.0f : -1.0f) * 2.5f * static_cast<float>(i / 2);
-            const Vec3 dir = rotate(eulerToQuat({0, heading + fan, 0}), kForward);
+            const float yaw = glm::radians(heading + fan);  // forward turned about the vertical
+            const Vec3 dir(std::sin(yaw), 0.0f, std::cos(yaw));
             *hits += Physics::raycast(world(), origin, dir, 25.0f, hit, Physics::kDefaultRaycastLayers, body);
         }
     }

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include "engine/game_object.h"
+#include "engine/physics/triangle_ray_tree.h"
 
 namespace dh {
 namespace {
@@ -35,10 +36,19 @@ struct MeshStorage {
     }
 };
 
+static_assert(sizeof(btScalar) == sizeof(float), "the ray tree reads the vertex array as floats");
+
+// Carries the tree rays use (see TriangleRayTree) next to Bullet's own, which contacts use.
 class OwnedMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
 public:
     OwnedMeshShape(const std::vector<Vec3>& v, const std::vector<int>& i, const Vec3& scale)
-        : MeshStorage(v, i, scale), btBvhTriangleMeshShape(&array, true, true) {}
+        : MeshStorage(v, i, scale), btBvhTriangleMeshShape(&array, true, true) {
+        rays_.build(vertices.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size() / 3));
+        rays_.attachTo(*this);
+    }
+
+private:
+    TriangleRayTree rays_;
 };
 
 }  // namespace

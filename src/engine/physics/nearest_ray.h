@@ -6,10 +6,18 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/triangle_ray_tree.h"
 
 namespace dh {
 
 struct NearestRay : btCollisionWorld::RayResultCallback {
+    // The ray's segment; set before casting.
+    void segment(const btVector3& f, const btVector3& t) {
+        from = f;
+        to = t;
+        direction = t - f;
+    }
+
     // Closest entry of the ray into a box (half extents h, centred at the origin), as a
     // fraction of the ray; false when it misses or starts inside (like Bullet's casts).
     static bool enterBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& t, btVector3& n) {
@@ -101,19 +109,49 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         return (layerMask >> static_cast<unsigned>(c->gameObject().layer())) & 1u;
     }
 
-    btVector3 from{0, 0, 0};  // set with direction: the shapes tested here need both
+    btVector3 from{0, 0, 0}, to{0, 0, 0};  // see segment()
+
+    // A triangle hit of a mesh ray, in the mesh's frame, passed on as Bullet's mesh ray cast does.
+    struct MeshHits : btTriangleRaycastCallback {
+        MeshHits(const btVector3& f, const btVector3& t, NearestRay& r, const btCollisionObject& o)
+            : btTriangleRaycastCallback(f, t, r.m_flags), ray(r), object(o) {
+            m_hitFraction = r.m_closestHitFraction;
+        }
+        btScalar reportHit(const btVector3& localNormal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult result(&object, &info, object.getWorldTransform().getBasis() * localNormal,
+                                                    fraction);
+            return ray.addSingleResult(result, true);
+        }
+        NearestRay& ray;
+        const btCollisionObject& object;
+    };
+
+    // A static mesh, through its ray tree, in its own frame as Bullet casts into it.
+    void castTree(const btCollisionObject& o, const TriangleRayTree& tree) {
+        const btTransform toLocal = o.getWorldTransform().inverse();
+        MeshHits hits(toLocal * from, toLocal * to, *this, o);
+        tree.cast(hits.m_from, hits.m_to, hits);
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignore && owningBody(o) == ignore) return false;
         if (solidOnly && !o->hasContactResponse()) return false;
         // Boxes and spheres are met here exactly, far cheaper than Bullet's general convex cast
-        // (a ray that starts inside one does not see it, as with Bullet's); other shapes go on
-        // to Bullet, which reports a body's by child index.
+        // (a ray that starts inside one does not see it, as with Bullet's), and static meshes
+        // through their ray trees; other shapes go on to Bullet, which reports a body's by
+        // child index.
         auto* self = const_cast<NearestRay*>(this);
         if (o->getUserIndex() == kOwnsCollider) {
             auto* c = static_cast<Collider*>(o->getUserPointer());
             if (!inMask(c)) return false;
+            if (const TriangleRayTree* tree = TriangleRayTree::of(*o->getCollisionShape())) {
+                self->castTree(*o, *tree);
+                return false;
+            }
             if (!exactShape(o->getCollisionShape())) return true;
             self->testShape(*o, o->getCollisionShape(), o->getWorldTransform(), c);
             return false;

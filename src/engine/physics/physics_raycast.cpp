@@ -17,8 +17,7 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     NearestRay ray;
     ray.layerMask = layerMask;
     ray.ignore = ignore;
-    ray.from = from;
-    ray.direction = to - from;
+    ray.segment(from, to);
     if (NearLeaves* near = nearLeaves(from, to))
         near->cast(from, to, ray);
     else

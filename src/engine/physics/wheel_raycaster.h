@@ -21,8 +21,7 @@ struct WheelRaycaster : btVehicleRaycaster {
         NearestRay ray;
         ray.ignore = &self;
         ray.solidOnly = true;
-        ray.from = from;
-        ray.direction = to - from;
+        ray.segment(from, to);
         if (near.holds(generation_, from, to))
             near.cast(from, to, ray);
         else

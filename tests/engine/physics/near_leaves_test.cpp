@@ -71,8 +71,7 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
             NearestRay reference;
             reference.ignore = car.body;
             reference.solidOnly = true;
-            reference.from = from;
-            reference.direction = to - from;
+            reference.segment(from, to);
             bullet.rayTest(from, to, reference);
             wheels.next = 0;
             btVehicleRaycaster::btVehicleRaycasterResult got;
@@ -88,8 +87,7 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
             NearestRay plain, walked;
             for (NearestRay* r : {&plain, &walked}) {
                 r->layerMask = Physics::kDefaultRaycastLayers;
-                r->from = from;
-                r->direction = to - from;
+                r->segment(from, to);
             }
             bullet.rayTest(from, to, walked);
             if (wheels.near.holds(generation, from, to))
