@@ -5,8 +5,8 @@
 // A ray that stays inside the gathered box meets the leaves it crosses in the order of Bullet's
 // own walk (btDbvt::rayTestInternal: the moving tree first, the second child's subtree before
 // the first's), with the same tests, and so gets the very same answer as btCollisionWorld::rayTest.
-// A static mesh with no triangle near the box is left out (no ray inside the box can reach
-// one of its triangles). The gathered leaves are good while the broadphase is unchanged: the
+// A static mesh with no node of its ray tree near the box is left out; the others are walked
+// from below the nodes no ray inside the box can enter. The gathered leaves are good while the broadphase is unchanged: the
 // owner passes a generation it bumps at every change.
 #pragma once
 
@@ -48,8 +48,11 @@ public:
                     continue;
                 }
                 auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-                if (!meshNear(*o, boxLo, boxHi)) continue;
-                near_.push_back({node, o});
+                const TriangleRayTree* tree =
+                    o->getUserIndex() == kOwnsCollider ? TriangleRayTree::of(*o->getCollisionShape()) : nullptr;
+                Near n{node, o, tree, 0};
+                if (n.tree && (n.start = treeStart(*o, *n.tree, boxLo, boxHi)) < 0) continue;  // no triangle near
+                near_.push_back(n);
             }
         }
         generation_ = generation;
@@ -86,6 +89,13 @@ public:
             btScalar tmin = 1.0f;
             if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
             if (ray.m_closestHitFraction == btScalar(0.0)) continue;
+            if (n.tree) {
+                // As needsCollision would, with the tree walked from below the nodes that
+                // cannot be entered from here.
+                const auto* c = static_cast<const Collider*>(n.object->getUserPointer());
+                if (ray.takes(*n.object, *c)) ray.castTree(*n.object, *n.tree, n.start);
+                continue;
+            }
             if (!ray.needsCollision(n.object->getBroadphaseHandle())) continue;
             btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
                                             n.object->getWorldTransform(), ray);
@@ -96,6 +106,8 @@ private:
     struct Near {
         const btDbvtNode* leaf;
         btCollisionObject* object;
+        const TriangleRayTree* tree;  // a static mesh's, or nullptr
+        int start;                    // where its walk starts for rays in the box
     };
 
     bool inside(const btVector3& p) const {
@@ -104,10 +116,9 @@ private:
         return true;
     }
 
-    // False for a static mesh none of whose triangles' bounds meet the box (world [lo, hi]).
-    static bool meshNear(const btCollisionObject& o, const btVector3& lo, const btVector3& hi) {
-        const TriangleRayTree* tree = TriangleRayTree::of(*o.getCollisionShape());
-        if (!tree) return true;
+    // The node of a mesh's tree a walk starts from for rays in the box (world [lo, hi]), or -1.
+    static int treeStart(const btCollisionObject& o, const TriangleRayTree& tree, const btVector3& lo,
+                         const btVector3& hi) {
         const btTransform toLocal = o.getWorldTransform().inverse();
         btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
         for (int c = 0; c < 8; ++c) {
@@ -116,7 +127,7 @@ private:
             localLo.setMin(corner);
             localHi.setMax(corner);
         }
-        return tree->anyInBox(localLo, localHi);
+        return tree.startInBox(localLo, localHi);
     }
 
     std::vector<Near> near_;

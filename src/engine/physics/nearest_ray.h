@@ -129,17 +129,23 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         const btCollisionObject& object;
     };
 
-    // A static mesh, through its ray tree, in its own frame as Bullet casts into it.
-    void castTree(const btCollisionObject& o, const TriangleRayTree& tree) {
+    // A static mesh, through its ray tree (from node `start`), in its own frame as Bullet casts
+    // into it.
+    void castTree(const btCollisionObject& o, const TriangleRayTree& tree, int start = 0) {
         const btTransform toLocal = o.getWorldTransform().inverse();
         MeshHits hits(toLocal * from, toLocal * to, *this, o);
-        tree.cast(hits.m_from, hits.m_to, hits);
+        tree.cast(hits.m_from, hits.m_to, hits, start);
+    }
+
+    // Whether a collider's own object is one this ray may meet.
+    bool takes(const btCollisionObject& o, const Collider& c) const {
+        if (ignore && owningBody(&o) == ignore) return false;
+        if (solidOnly && !o.hasContactResponse()) return false;
+        return inMask(&c);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (ignore && owningBody(o) == ignore) return false;
-        if (solidOnly && !o->hasContactResponse()) return false;
         // Boxes and spheres are met here exactly, far cheaper than Bullet's general convex cast
         // (a ray that starts inside one does not see it, as with Bullet's), and static meshes
         // through their ray trees; other shapes go on to Bullet, which reports a body's by
@@ -147,7 +153,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         auto* self = const_cast<NearestRay*>(this);
         if (o->getUserIndex() == kOwnsCollider) {
             auto* c = static_cast<Collider*>(o->getUserPointer());
-            if (!inMask(c)) return false;
+            if (!takes(*o, *c)) return false;
             if (const TriangleRayTree* tree = TriangleRayTree::of(*o->getCollisionShape())) {
                 self->castTree(*o, *tree);
                 return false;
@@ -157,6 +163,8 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
             return false;
         }
         if (o->getUserIndex() != kOwnsBody) return false;
+        if (ignore && owningBody(o) == ignore) return false;
+        if (solidOnly && !o->hasContactResponse()) return false;
         return !self->testParts(*o);
     }
 

@@ -32,10 +32,14 @@ struct Box {
             hi[k] = std::max(hi[k], b.hi[k]);
         }
     }
+    // The surface a ray meets the box through, weighted for a game on the ground: long rays run
+    // level (a driver's look ahead), the rays that point down are short (wheels, floor probes).
+    // Level rays see the upright faces; giving the top a tenth of its area keeps walls and road
+    // in separate boxes early (a third fewer nodes per level ray, a tenth more per downward one).
     float area() const {
         if (lo[0] > hi[0]) return 0.0f;
         const float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
-        return x * y + y * z + z * x;
+        return (x + z) * y + 0.1f * z * x;
     }
 };
 
@@ -191,8 +195,19 @@ int TriangleRayTree::collapse(Build& b, int binary) {
         children[open] = c.left;
         children[n++] = c.right;
     }
+    // In order along the axis the node is longest on, so that a ray walks them nearest first
+    // (mostly) without sorting.
+    Box whole;
+    for (int i = 0; i < n; ++i) whole.add(b.binary[children[i]].box);
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (whole.hi[k] - whole.lo[k] > whole.hi[axis] - whole.lo[axis]) axis = k;
+    std::sort(children, children + n, [&](int x, int y) {
+        return b.binary[x].box.lo[axis] + b.binary[x].box.hi[axis] < b.binary[y].box.lo[axis] + b.binary[y].box.hi[axis];
+    });
     const int at = static_cast<int>(nodes_.size());
     nodes_.emplace_back();
+    nodes_[at].axis = axis;
     for (int i = 0; i < 4; ++i) {
         // No child: a point far out of any ray's reach (an empty box would pass the slab test).
         Box box;
@@ -221,8 +236,8 @@ int TriangleRayTree::collapse(Build& b, int binary) {
         }
         Node& node = nodes_[at];
         for (int k = 0; k < 3; ++k) {
-            node.lo[k][i] = box.lo[k];
-            node.hi[k][i] = box.hi[k];
+            node.box[k][i] = box.lo[k];
+            node.box[3 + k][i] = box.hi[k];
         }
         node.first[i] = first;
         node.count[i] = count;
@@ -240,7 +255,9 @@ void TriangleRayTree::testLeaf(int first, int count, btTriangleRaycastCallback& 
 
 namespace {
 
-// Which of the four lanes are set, one bit each.
+using Lanes = float __attribute__((vector_size(16)));
+
+// Which of the four lanes are set, one bit each; lane-wise larger and smaller.
 template <class Mask>
 unsigned laneBits(const Mask& m) {
 #if defined(__SSE__)
@@ -249,20 +266,39 @@ unsigned laneBits(const Mask& m) {
     return (m[0] ? 1u : 0u) | (m[1] ? 2u : 0u) | (m[2] ? 4u : 0u) | (m[3] ? 8u : 0u);
 #endif
 }
+Lanes larger(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Lanes>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+Lanes smaller(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Lanes>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+    return a < b ? a : b;
+#endif
+}
 
 }  // namespace
 
-void TriangleRayTree::cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& hits) const {
+void TriangleRayTree::cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& hits, int start) const {
     if (nodes_.empty() || !(hits.m_hitFraction > 0.0f)) return;
     // Per axis: the inverse of the ray's travel (a huge one where it does not move keeps the
-    // slab test free of 0 * inf), the origin over that travel, and the side it enters boxes by.
-    float inv[3], start[3];
+    // slab test free of 0 * inf), the start over that travel, and which of a box's sides the
+    // ray enters by and leaves by.
+    Lanes inv[3], origin[3];
+    int enter[3], leave[3];
     bool backwards[3];
     for (int k = 0; k < 3; ++k) {
         const float d = to[k] - from[k];
-        inv[k] = std::fabs(d) > 1e-30f ? 1.0f / d : std::copysign(1e30f, d);
-        start[k] = from[k] * inv[k];
-        backwards[k] = inv[k] < 0.0f;
+        const float i = std::fabs(d) > 1e-30f ? 1.0f / d : std::copysign(1e30f, d);
+        inv[k] = Lanes{i, i, i, i};
+        origin[k] = inv[k] * from[k];
+        backwards[k] = i < 0.0f;
+        enter[k] = backwards[k] ? 3 + k : k;
+        leave[k] = backwards[k] ? k : 3 + k;
     }
     struct Pending {
         std::int32_t first, count;
@@ -271,30 +307,31 @@ void TriangleRayTree::cast(const btVector3& from, const btVector3& to, btTriangl
     // Each wide node visited leaves at most three children waiting.
     Pending stack[3 * (kMaxDepth + 2)];
     int depth = 0;
-    int node = 0;
+    int node = start;
     for (;;) {
         const Node& w = nodes_[node];
         const float limit = hits.m_hitFraction;
         Lanes t0 = {0, 0, 0, 0}, t1 = {limit, limit, limit, limit};
         for (int k = 0; k < 3; ++k) {
-            const Lanes a = (backwards[k] ? w.hi[k] : w.lo[k]) * inv[k] - start[k];
-            const Lanes b = (backwards[k] ? w.lo[k] : w.hi[k]) * inv[k] - start[k];
-            t0 = a > t0 ? a : t0;
-            t1 = b < t1 ? b : t1;
+            t0 = larger(t0, w.box[enter[k]] * inv[k] - origin[k]);
+            t1 = smaller(t1, w.box[leave[k]] * inv[k] - origin[k]);
         }
+        // The children entered go on the stack so that the nearest along the node's axis
+        // comes off first.
         unsigned entered = laneBits(t0 <= t1);
-        // The children entered, nearest first: one goes on at once, the others wait.
-        Pending next[4];
-        int n = 0;
-        while (entered) {
-            const int i = __builtin_ctz(entered);
-            entered &= entered - 1;
-            const Pending p{w.first[i], w.count[i], t0[i]};
-            int j = n++;
-            for (; j > 0 && next[j - 1].entry > p.entry; --j) next[j] = next[j - 1];
-            next[j] = p;
+        if (backwards[w.axis]) {
+            while (entered) {
+                const int i = __builtin_ctz(entered);
+                entered &= entered - 1;
+                stack[depth++] = {w.first[i], w.count[i], t0[i]};
+            }
+        } else {
+            while (entered) {
+                const int i = 31 - __builtin_clz(entered);
+                entered &= ~(1u << i);
+                stack[depth++] = {w.first[i], w.count[i], t0[i]};
+            }
         }
-        for (int i = n - 1; i >= 0; --i) stack[depth++] = next[i];
         // Leaves are tested as they come up; the next wide node is walked.
         node = -1;
         while (depth > 0) {
@@ -310,35 +347,25 @@ void TriangleRayTree::cast(const btVector3& from, const btVector3& to, btTriangl
     }
 }
 
-bool TriangleRayTree::anyInBox(const btVector3& lo, const btVector3& hi) const {
-    if (nodes_.empty()) return false;
-    auto meets = [&](const btVector3& a, const btVector3& b) {
-        return !(a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() || b.z() < lo.z());
-    };
-    int stack[3 * (kMaxDepth + 2)];
-    int depth = 0;
-    stack[depth++] = 0;
-    while (depth > 0) {
-        const Node& w = nodes_[stack[--depth]];
+int TriangleRayTree::startInBox(const btVector3& lo, const btVector3& hi) const {
+    if (nodes_.empty()) return -1;
+    // Down while a single inner child meets the box: a ray inside it enters nothing else.
+    int node = 0;
+    for (;;) {
+        const Node& w = nodes_[node];
+        int meeting = 0, only = -1;
         for (int i = 0; i < 4; ++i) {
             if (w.count[i] < 0) continue;
-            if (!meets({w.lo[0][i], w.lo[1][i], w.lo[2][i]}, {w.hi[0][i], w.hi[1][i], w.hi[2][i]})) continue;
-            if (w.count[i] == 0) {
-                stack[depth++] = w.first[i];
+            if (w.box[0][i] > hi.x() || w.box[3][i] < lo.x() || w.box[1][i] > hi.y() || w.box[4][i] < lo.y() ||
+                w.box[2][i] > hi.z() || w.box[5][i] < lo.z())
                 continue;
-            }
-            for (int j = w.first[i]; j < w.first[i] + w.count[i]; ++j) {
-                const Triangle& t = triangles_[j];
-                btVector3 a = t.corners[0], b = t.corners[0];
-                for (int v = 1; v < 3; ++v) {
-                    a.setMin(t.corners[v]);
-                    b.setMax(t.corners[v]);
-                }
-                if (meets(a, b)) return true;
-            }
+            ++meeting;
+            only = i;
         }
+        if (meeting == 0) return node == 0 ? -1 : node;
+        if (meeting > 1 || w.count[only] != 0) return node;
+        node = w.first[only];
     }
-    return false;
 }
 
 }  // namespace dh

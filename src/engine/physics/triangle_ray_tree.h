@@ -21,11 +21,13 @@ public:
     void build(const float* xyz, int vertexCount, const int* indices, int triangleCount);
 
     // Every triangle the segment from..to (mesh frame) may cross closer than hits.m_hitFraction
-    // goes to hits.processTriangle, nearest leaves first; a hit shortens the walk.
-    void cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& hits) const;
+    // goes to hits.processTriangle, nearest leaves first; a hit shortens the walk. A segment
+    // inside a box may start at the node startInBox gave for it: the walk is the same.
+    void cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& hits, int start = 0) const;
 
-    // Whether a triangle's bounds meet the box [lo, hi] (mesh frame).
-    bool anyInBox(const btVector3& lo, const btVector3& hi) const;
+    // The deepest node above every node that meets the box [lo, hi] (mesh frame), or -1 when
+    // no node does (then no triangle is near).
+    int startInBox(const btVector3& lo, const btVector3& hi) const;
 
     int triangleCount() const { return static_cast<int>(triangles_.size()); }
 
@@ -44,15 +46,16 @@ private:
     static constexpr int kShapeMark = 0x7274;  // shape user index: the user pointer is a tree
     static constexpr int kMaxDepth = 48;       // of the binary tree the wide one is made from
 
-    using Lanes = float __attribute__((vector_size(16)));
+    using Lanes = float __attribute__((vector_size(16)));  // four floats side by side
 
     // Four children's boxes side by side, tested together. A child with count > 0 is a leaf
     // holding triangles_[first, first + count); count == 0: the wide node nodes_[first];
     // count < 0: no child (its box is empty and never entered).
     struct Node {
-        Lanes lo[3], hi[3];  // per axis x, y, z: the four children's lowest and highest
+        Lanes box[6];  // the four children's lowest x, y, z, then highest x, y, z
         std::int32_t first[4];
         std::int32_t count[4];
+        std::int32_t axis;  // the children lie in order along it
     };
     struct Triangle {
         btVector3 corners[3];

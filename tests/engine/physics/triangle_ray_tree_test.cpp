@@ -95,11 +95,26 @@ TEST(TriangleRayTree, RaysHitWhatBulletsWalkHits) {
     EXPECT_GT(hits, 800);
     EXPECT_GT(misses, 300);
 
-    // A box query finds triangles only where there are some.
-    EXPECT_TRUE(mesh.ours.anyInBox({-1, -1, -1}, {1, 1, 1}));
-    EXPECT_TRUE(mesh.ours.anyInBox({19.9f, 1.5f, 0}, {20.1f, 1.6f, 0.1f}));
-    EXPECT_FALSE(mesh.ours.anyInBox({0, 3, 0}, {2, 4, 2}));
-    EXPECT_FALSE(mesh.ours.anyInBox({30, -1, 0}, {31, 1, 1}));
+    // Rays inside a box walked from the node found for it answer as walks from the root; a box
+    // with nothing near has no such node.
+    for (int b = 0; b < 30; ++b) {
+        const btVector3 centre(random.range(-20.0f, 20.0f), random.range(-0.2f, 0.2f), random.range(-20.0f, 20.0f));
+        const btVector3 half(1.0f, 0.6f, 1.5f);
+        const int start = mesh.ours.startInBox(centre - half, centre + half);
+        ASSERT_GE(start, 0);
+        for (int i = 0; i < 20; ++i) {
+            const btVector3 from = centre + btVector3(random.range(-0.8f, 0.8f), random.range(0.0f, 0.5f), random.range(-1.2f, 1.2f));
+            const btVector3 to = from + btVector3(random.range(-0.2f, 0.2f), -1.0f, random.range(-0.2f, 0.2f));
+            Nearest fromRoot(from, to), fromStart(from, to);
+            mesh.ours.cast(from, to, fromRoot);
+            mesh.ours.cast(from, to, fromStart, start);
+            EXPECT_EQ(fromStart.index, fromRoot.index);
+            EXPECT_EQ(fromStart.m_hitFraction, fromRoot.m_hitFraction);
+        }
+    }
+    EXPECT_EQ(mesh.ours.startInBox({0, 3, 0}, {2, 4, 2}), -1);
+    EXPECT_EQ(mesh.ours.startInBox({30, -1, 0}, {31, 1, 1}), -1);
+    EXPECT_GE(mesh.ours.startInBox({19.9f, 1.5f, 0}, {20.1f, 1.6f, 0.1f}), 0);  // a wall's top
 }
 
 }  // namespace
