@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/physics/broadphase_ray.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/near_leaves.h"
 #include "engine/physics/physics_system.h"
@@ -21,7 +22,7 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     if (NearLeaves* near = nearLeaves(from, to))
         near->cast(from, to, ray);
     else
-        bullet_->world.rayTest(from, to, ray);
+        broadphaseRay_->cast(bullet_->broadphase, from, to, ray);
     if (!ray.collider) return false;
     hit.collider = ray.collider;
     hit.gameObject = &ray.collider->gameObject();

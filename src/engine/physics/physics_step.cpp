@@ -40,6 +40,7 @@ void PhysicsSystem::fixedStep(double dt) {
     driveWheels(dt);
     // 3. One Bullet step of exactly dt.
     bullet_->world.stepSimulation(static_cast<btScalar>(dt), 0);
+    tidyStillTree();
     // 4. Dynamic poses and wheel read-backs come out.
     pushPoses(dt);
     changed();
@@ -100,6 +101,18 @@ void PhysicsSystem::wheelRayBox(const btRaycastVehicle& v, btVector3& lo, btVect
         hi.setMax(mount);
         hi.setMax(end);
     }
+}
+
+// Bullet's broadphase moves bounds that stay still into a second tree one insertion at a time;
+// a track of many pieces ends up as a chain there (47 levels for 100 pieces) that every ray
+// walks nearly whole. That tree is rebuilt top-down once its leaves have changed, at most once
+// a second (Bullet keeps it in shape afterwards).
+void PhysicsSystem::tidyStillTree() {
+    btDbvt& still = bullet_->broadphase.m_sets[1];
+    if (still.m_leaves == tidiedLeaves_ || steps_ < nextTidy_) return;
+    still.optimizeTopDown();
+    tidiedLeaves_ = still.m_leaves;
+    nextTidy_ = steps_ + 50;
 }
 
 // Rays between steps may use the leaves around the cars; gathered once per change of the

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "engine/game_object.h"
+#include "engine/physics/broadphase_ray.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/wheel_raycaster.h"
@@ -67,7 +68,8 @@ LastLookup gLast;
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world), bullet_(std::make_unique<BulletWorld>()) {}
+PhysicsSystem::PhysicsSystem(World& world)
+    : world_(world), bullet_(std::make_unique<BulletWorld>()), broadphaseRay_(std::make_unique<BroadphaseRay>()) {}
 
 PhysicsSystem::~PhysicsSystem() {
     if (gLast.system == this) gLast = {};

@@ -38,6 +38,7 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 struct BulletWorld;
+class BroadphaseRay;
 class NearLeaves;
 
 class PhysicsSystem : public EngineSystem {
@@ -136,6 +137,7 @@ private:
     // step) bumps the generation: leaves gathered before it are not used again.
     void changed() { ++generation_; }
     static void wheelRayBox(const btRaycastVehicle& v, btVector3& lo, btVector3& hi);
+    void tidyStillTree();
     NearLeaves* nearLeaves(const btVector3& from, const btVector3& to);
 
     // One step.
@@ -153,6 +155,7 @@ private:
 
     World& world_;
     std::unique_ptr<BulletWorld> bullet_;
+    std::unique_ptr<BroadphaseRay> broadphaseRay_;  // the walk of Physics::raycast
     std::vector<Collider*> pendingColliders_;
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<WheelCollider*> pendingWheels_;
@@ -168,6 +171,8 @@ private:
     std::vector<Event> delivering_;      // the exits being delivered now
     std::uint64_t steps_ = 0;
     std::uint64_t generation_ = 0;  // see changed()
+    int tidiedLeaves_ = 0;          // see tidyStillTree()
+    std::uint64_t nextTidy_ = 0;
 };
 
 }  // namespace dh

@@ -255,9 +255,7 @@ void TriangleRayTree::testLeaf(int first, int count, btTriangleRaycastCallback& 
 
 namespace {
 
-using Lanes = float __attribute__((vector_size(16)));
-
-// Which of the four lanes are set, one bit each; lane-wise larger and smaller.
+// Of four floats side by side: which lanes are set, one bit each; lane-wise larger, smaller.
 template <class Mask>
 unsigned laneBits(const Mask& m) {
 #if defined(__SSE__)
@@ -266,16 +264,18 @@ unsigned laneBits(const Mask& m) {
     return (m[0] ? 1u : 0u) | (m[1] ? 2u : 0u) | (m[2] ? 4u : 0u) | (m[3] ? 8u : 0u);
 #endif
 }
-Lanes larger(Lanes a, Lanes b) {
+template <class V>
+V larger(V a, V b) {
 #if defined(__SSE__)
-    return reinterpret_cast<Lanes>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    return reinterpret_cast<V>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
 #else
     return a > b ? a : b;
 #endif
 }
-Lanes smaller(Lanes a, Lanes b) {
+template <class V>
+V smaller(V a, V b) {
 #if defined(__SSE__)
-    return reinterpret_cast<Lanes>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    return reinterpret_cast<V>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
 #else
     return a < b ? a : b;
 #endif

@@ -6,6 +6,7 @@
 
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 
+#include "engine/physics/broadphase_ray.h"
 #include "engine/physics/near_leaves.h"
 
 namespace dh {
@@ -25,7 +26,7 @@ struct WheelRaycaster : btVehicleRaycaster {
         if (near.holds(generation_, from, to))
             near.cast(from, to, ray);
         else
-            world.rayTest(from, to, ray);
+            walk.cast(static_cast<const btDbvtBroadphase&>(*world.getBroadphase()), from, to, ray);
         if (next < hits.size()) hits[next] = ray.collider;
         ++next;
         if (!ray.collider) return nullptr;
@@ -40,6 +41,7 @@ struct WheelRaycaster : btVehicleRaycaster {
     std::vector<Collider*> hits;  // by wheel index, this step
     std::size_t next = 0;
     NearLeaves near;  // around the car's wheels and underside
+    BroadphaseRay walk;  // for rays away from them
 
 private:
     const std::uint64_t& generation_;  // the physics system's broadphase generation

@@ -16,7 +16,8 @@ bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &
 // Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
 // same collider, fraction and normal to the last bit, ties between overlapping surfaces
 // included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
-// Rays leaving the gathered box, or cast after the broadphase changed, walk the world.
+// Rays leaving the gathered box, or cast after the broadphase changed, walk the world. Our
+// own walk of the whole broadphase answers as Bullet's does too, long rays included.
 TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     World world;
     Physics::install(world);
@@ -49,6 +50,7 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
     std::uint64_t generation = 1;
     WheelRaycaster wheels(bullet, *car.body, 1, generation);
+    BroadphaseRay walk;
 
     // Boxes of a car's size here and there (a few mesh triangles each, or none of a mesh), and
     // one over the whole scene; rays inside each, and some leaving it.
@@ -97,6 +99,21 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
             ASSERT_EQ(plain.collider, walked.collider);
             EXPECT_EQ(plain.m_closestHitFraction, walked.m_closestHitFraction);
             EXPECT_TRUE(sameBits(plain.normal, walked.normal));
+
+            // Our own walk of the whole broadphase, for this ray and a long level one from it.
+            const btVector3 level = from + btVector3(random.range(-12.0f, 12.0f), random.range(-0.3f, 0.0f), random.range(-12.0f, 12.0f));
+            for (const btVector3& end : {to, level}) {
+                NearestRay quick, bullets;
+                for (NearestRay* r : {&quick, &bullets}) {
+                    r->layerMask = Physics::kDefaultRaycastLayers;
+                    r->segment(from, end);
+                }
+                bullet.rayTest(from, end, bullets);
+                walk.cast(broadphase, from, end, quick);
+                ASSERT_EQ(quick.collider, bullets.collider);
+                EXPECT_EQ(quick.m_closestHitFraction, bullets.m_closestHitFraction);
+                EXPECT_TRUE(sameBits(quick.normal, bullets.normal));
+            }
         }
     }
     EXPECT_GT(hits, 300);  // most rays reach something
