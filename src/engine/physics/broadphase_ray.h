@@ -23,21 +23,7 @@ public:
     BroadphaseRay() { stack_.reserve(64); }
 
     void cast(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, NearestRay& ray) {
-        // The ray as Bullet's single-ray callback sets it up, for the leaves.
-        btVector3 dir = to - from;
-        dir.normalize();
-        btVector3 inverse;
-        unsigned int signs[3];
-        for (int k = 0; k < 3; ++k) {
-            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-            signs[k] = inverse[k] < 0.0;
-        }
-        const btScalar lambdaMax = dir.dot(to - from);
-        btTransform fromPose, toPose;
-        fromPose.setIdentity();
-        fromPose.setOrigin(from);
-        toPose.setIdentity();
-        toPose.setOrigin(to);
+        const SingleRay single(from, to);
         // The ray over its own length, for the inner nodes.
         float origin[3], inv[3];
         for (int k = 0; k < 3; ++k) {
@@ -63,20 +49,15 @@ public:
             while (!stack_.empty()) {
                 const btDbvtNode* node = stack_.back();
                 stack_.pop_back();
+                if (!reaches(node->volume)) continue;
                 if (node->isinternal()) {
-                    if (!reaches(node->volume)) continue;
                     stack_.push_back(node->childs[0]);
                     stack_.push_back(node->childs[1]);
                     continue;
                 }
-                if (!reaches(node->volume)) continue;
-                const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-                btScalar tmin = 1.0f;
-                if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+                if (!single.enters(*node)) continue;
                 if (ray.m_closestHitFraction == btScalar(0.0)) return;
-                auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-                if (!ray.needsCollision(o->getBroadphaseHandle())) continue;
-                btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+                single.test(*static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject), ray);
             }
         }
     }

@@ -70,24 +70,9 @@ public:
     // callback does, each leaf's volume tested as the broadphase walk tests it (a ray that
     // crosses a leaf crosses every node above it), then that callback's own steps.
     void cast(const btVector3& from, const btVector3& to, NearestRay& ray) const {
-        btVector3 dir = to - from;
-        dir.normalize();
-        btVector3 inverse;
-        unsigned int signs[3];
-        for (int k = 0; k < 3; ++k) {
-            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-            signs[k] = inverse[k] < 0.0;
-        }
-        const btScalar lambdaMax = dir.dot(to - from);
-        btTransform fromPose, toPose;
-        fromPose.setIdentity();
-        fromPose.setOrigin(from);
-        toPose.setIdentity();
-        toPose.setOrigin(to);
+        const SingleRay single(from, to);
         for (const Near& n : near_) {
-            const btVector3 bounds[2] = {n.leaf->volume.Mins(), n.leaf->volume.Maxs()};
-            btScalar tmin = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            if (!single.enters(*n.leaf)) continue;
             if (ray.m_closestHitFraction == btScalar(0.0)) continue;
             if (n.tree) {
                 // As needsCollision would, with the tree walked from below the nodes that
@@ -96,9 +81,7 @@ public:
                 if (ray.takes(*n.object, *c)) ray.castTree(*n.object, *n.tree, n.start);
                 continue;
             }
-            if (!ray.needsCollision(n.object->getBroadphaseHandle())) continue;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, n.object, n.object->getCollisionShape(),
-                                            n.object->getWorldTransform(), ray);
+            single.test(*n.object, ray);
         }
     }
 

@@ -185,4 +185,40 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A ray as btCollisionWorld::rayTest's single-ray callback sets it up, with what that callback
+// does at a broadphase leaf the walk reaches; the walks of our own use it to give Bullet's answers.
+struct SingleRay {
+    SingleRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+            signs[k] = inverse[k] < 0.0;
+        }
+        lambdaMax = dir.dot(t - f);
+        fromPose.setIdentity();
+        fromPose.setOrigin(f);
+        toPose.setIdentity();
+        toPose.setOrigin(t);
+    }
+
+    // The broadphase walk's test of a leaf's volume.
+    bool enters(const btDbvtNode& leaf) const {
+        const btVector3 bounds[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
+        btScalar tmin = 1.0f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+    }
+
+    // The callback's own test of the leaf's object.
+    void test(btCollisionObject& o, NearestRay& ray) const {
+        if (!ray.needsCollision(o.getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, &o, o.getCollisionShape(), o.getWorldTransform(), ray);
+    }
+
+    btVector3 from, to, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btTransform fromPose, toPose;
+};
+
 }  // namespace dh

@@ -319,18 +319,11 @@ void TriangleRayTree::cast(const btVector3& from, const btVector3& to, btTriangl
         // The children entered go on the stack so that the nearest along the node's axis
         // comes off first.
         unsigned entered = laneBits(t0 <= t1);
+        auto wait = [&](int i) { stack[depth++] = {w.first[i], w.count[i], t0[i]}; };
         if (backwards[w.axis]) {
-            while (entered) {
-                const int i = __builtin_ctz(entered);
-                entered &= entered - 1;
-                stack[depth++] = {w.first[i], w.count[i], t0[i]};
-            }
+            for (; entered; entered &= entered - 1) wait(__builtin_ctz(entered));
         } else {
-            while (entered) {
-                const int i = 31 - __builtin_clz(entered);
-                entered &= ~(1u << i);
-                stack[depth++] = {w.first[i], w.count[i], t0[i]};
-            }
+            for (; entered; entered &= ~(1u << (31 - __builtin_clz(entered)))) wait(31 - __builtin_clz(entered));
         }
         // Leaves are tested as they come up; the next wide node is walked.
         node = -1;
