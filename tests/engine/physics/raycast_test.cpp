@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_fixture.h"
 
 namespace dh {
@@ -50,6 +51,20 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     GameObject* orb = world.createObject("orb");
     orb->transform().setPosition({0, 5, -30});
     orb->addComponent<SphereCollider>()->setRadius(1.0f);
+    // Meshes: a square panel turned to face +X and scaled 2 (it spans z 38..42, y -2..2 at x 0),
+    // and a square trigger lying at y 10.
+    const std::vector<Vec3> square = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    GameObject* panel = world.createObject("panel");
+    panel->transform().setPosition({0, 0, 40});
+    panel->transform().setEulerAngles({0, 90, 0});
+    panel->transform().setLocalScale({2, 2, 2});
+    panel->addComponent<MeshCollider>()->setMesh(square, {0, 1, 2, 0, 2, 3});
+    GameObject* sheet = world.createObject("sheet");
+    sheet->transform().setPosition({0, 10, 40});
+    sheet->transform().setEulerAngles({90, 0, 0});
+    auto* sheetMesh = sheet->addComponent<MeshCollider>();
+    sheetMesh->setMesh(square, {0, 1, 2, 0, 2, 3});
+    sheetMesh->setTrigger(true);
     world.runFor(0.02);
 
     const RayCase cases[] = {
@@ -68,6 +83,10 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
         {"starts inside a static trigger", {0, 0, 5}, {0, 0, 1}, 20, Physics::kDefaultRaycastLayers, "end", 9.5f},
         {"turned static box, centre offset", {3, 0, 20}, {0, 0, 1}, 20, Physics::kAllLayers, "beam", 9.5f},
         {"static ball", {0, 5, -20}, {0, 0, -1}, 20, Physics::kAllLayers, "orb", 9.0f},
+        {"turned, scaled mesh", {-10, 1.5f, 41.5f}, {1, 0, 0}, 20, Physics::kAllLayers, "panel", 10.0f},
+        {"past the scaled mesh's edge", {-10, 2.5f, 40}, {1, 0, 0}, 20, Physics::kAllLayers, nullptr, 0},
+        {"mesh from behind", {10, 0, 39}, {-1, 0, 0}, 20, Physics::kAllLayers, "panel", 10.0f},
+        {"mesh trigger", {0.5f, 20, 40.5f}, {0, -1, 0}, 20, Physics::kDefaultRaycastLayers, "sheet", 10.0f},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +104,29 @@ TEST(Raycast, NearestHitHonoursTriggersMasksAndLength) {
     ASSERT_TRUE(Physics::raycast(world, {0, 1, 0}, {1, 0, 0}, 20, hit));
     EXPECT_EQ(hit.tag(), "shot");
     EXPECT_EQ(hit.rigidbody, car->getComponent<Rigidbody>());
+}
+
+// A mesh under a kinematic body is met where the body has gone, turned with it.
+TEST(Raycast, AMeshFollowsItsMovingBody) {
+    World world;
+    Physics::install(world);
+    GameObject* lift = world.createObject("lift");
+    lift->addComponent<Rigidbody>()->setKinematic(true);
+    GameObject* floor = world.createObject("floor", lift);
+    floor->addComponent<MeshCollider>()->setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 1, 2, 0, 2, 3});
+    world.runFor(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(world, {0, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.gameObject, floor);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+
+    lift->transform().setPosition({10, 2, 0});
+    lift->transform().setEulerAngles({0, 0, 30});  // tilted: a ray down meets it at a slant
+    world.runFor(0.02);
+    EXPECT_FALSE(Physics::raycast(world, {0, 5, 0}, {0, -1, 0}, 10));
+    ASSERT_TRUE(Physics::raycast(world, {10.5f, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_NEAR(hit.point.y, 2.0f + 0.5f * std::tan(glm::radians(30.0f)), 1e-3f);
+    EXPECT_NEAR(glm::dot(hit.normal, Vec3(0, 1, 0)), std::cos(glm::radians(30.0f)), 1e-3f);
 }
 
 // A ray told to skip a body passes through its parts and the trigger that follows it, from
