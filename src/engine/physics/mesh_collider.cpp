@@ -43,7 +43,7 @@ class OwnedMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
 public:
     OwnedMeshShape(const std::vector<Vec3>& v, const std::vector<int>& i, const Vec3& scale)
         : MeshStorage(v, i, scale), btBvhTriangleMeshShape(&array, true, true) {
-        rays_.build(vertices.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size() / 3));
+        rays_.build(vertices.data(), indices.data(), static_cast<int>(indices.size() / 3));
         rays_.attachTo(*this);
     }
 

@@ -6,8 +6,8 @@
 // own walk (btDbvt::rayTestInternal: the moving tree first, the second child's subtree before
 // the first's), with the same tests, and so gets the very same answer as btCollisionWorld::rayTest.
 // A static mesh with no node of its ray tree near the box is left out; the others are walked
-// from below the nodes no ray inside the box can enter. The gathered leaves are good while the broadphase is unchanged: the
-// owner passes a generation it bumps at every change.
+// from below the nodes no ray inside the box can enter. The gathered leaves are good while the
+// broadphase is unchanged: the owner passes a generation it bumps at every change.
 #pragma once
 
 #include <cstdint>

@@ -137,15 +137,16 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         tree.cast(hits.m_from, hits.m_to, hits, start);
     }
 
-    // Whether a collider's own object is one this ray may meet.
-    bool takes(const btCollisionObject& o, const Collider& c) const {
-        if (ignore && owningBody(&o) == ignore) return false;
-        if (solidOnly && !o.hasContactResponse()) return false;
-        return inMask(&c);
+    // Whether this ray may meet the object at all (not the ignored body, not a trigger when
+    // solid shapes only), and a collider's own object on top of that (its layer in the mask).
+    bool passes(const btCollisionObject& o) const {
+        return !(ignore && owningBody(&o) == ignore) && !(solidOnly && !o.hasContactResponse());
     }
+    bool takes(const btCollisionObject& o, const Collider& c) const { return passes(o) && inMask(&c); }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!passes(*o)) return false;
         // Boxes and spheres are met here exactly, far cheaper than Bullet's general convex cast
         // (a ray that starts inside one does not see it, as with Bullet's), and static meshes
         // through their ray trees; other shapes go on to Bullet, which reports a body's by
@@ -153,7 +154,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         auto* self = const_cast<NearestRay*>(this);
         if (o->getUserIndex() == kOwnsCollider) {
             auto* c = static_cast<Collider*>(o->getUserPointer());
-            if (!takes(*o, *c)) return false;
+            if (!inMask(c)) return false;
             if (const TriangleRayTree* tree = TriangleRayTree::of(*o->getCollisionShape())) {
                 self->castTree(*o, *tree);
                 return false;
@@ -163,8 +164,6 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
             return false;
         }
         if (o->getUserIndex() != kOwnsBody) return false;
-        if (ignore && owningBody(o) == ignore) return false;
-        if (solidOnly && !o->hasContactResponse()) return false;
         return !self->testParts(*o);
     }
 

@@ -142,8 +142,7 @@ int TriangleRayTree::Build::split(int begin, int end, int depth) {
     return at;
 }
 
-void TriangleRayTree::build(const float* xyz, int vertexCount, const int* indices, int triangleCount) {
-    (void)vertexCount;
+void TriangleRayTree::build(const float* xyz, const int* indices, int triangleCount) {
     nodes_.clear();
     triangles_.clear();
     if (triangleCount <= 0) return;

@@ -1,9 +1,10 @@
 // Internal to engine/physics: a bounding tree over a static mesh's triangles for rays. Bullet's
 // own mesh tree is quantized and walked without order, so a ray visits every node along its whole
 // length even after it has hit a wall; this tree is built by surface area, four children to a
-// node tested at once, walked nearest child first, and stops at the nearest hit so far. Each triangle it reaches goes to Bullet's own
-// ray-triangle test, so a ray hits what Bullet's walk would hit, at the same fraction (between
-// triangles hit at exactly the same fraction, the one reported may differ).
+// node tested at once, walked nearest child first, and stops at the nearest hit so far. Each
+// triangle it reaches goes to Bullet's own ray-triangle test, so a ray hits what Bullet's walk
+// would hit, at the same fraction (between triangles hit at exactly the same fraction, the one
+// reported may differ).
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,9 @@ namespace dh {
 
 class TriangleRayTree {
 public:
-    // `xyz`: three floats per vertex in the mesh's frame; `indices`: three per triangle, all
-    // below `vertexCount` (the mesh collider has checked them).
-    void build(const float* xyz, int vertexCount, const int* indices, int triangleCount);
+    // `xyz`: three floats per vertex in the mesh's frame; `indices`: three per triangle, each
+    // naming a vertex (the mesh collider has checked them).
+    void build(const float* xyz, const int* indices, int triangleCount);
 
     // Every triangle the segment from..to (mesh frame) may cross closer than hits.m_hitFraction
     // goes to hits.processTriangle, nearest leaves first; a hit shortens the walk. A segment
@@ -50,7 +51,7 @@ private:
 
     // Four children's boxes side by side, tested together. A child with count > 0 is a leaf
     // holding triangles_[first, first + count); count == 0: the wide node nodes_[first];
-    // count < 0: no child (its box is empty and never entered).
+    // count < 0: no child (its box is a point far out of any ray's reach).
     struct Node {
         Lanes box[6];  // the four children's lowest x, y, z, then highest x, y, z
         std::int32_t first[4];

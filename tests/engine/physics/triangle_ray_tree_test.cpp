@@ -43,7 +43,7 @@ struct TwoTrees {
         m.m_vertexStride = 3 * sizeof(float);
         array.addIndexedMesh(m, PHY_INTEGER);
         bullet = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
-        ours.build(xyz.data(), m.m_numVertices, indices.data(), m.m_numTriangles);
+        ours.build(xyz.data(), indices.data(), m.m_numTriangles);
     }
 };
 
