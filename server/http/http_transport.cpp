@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
 #include <condition_variable>
 #include <future>
 #include <iterator>
@@ -58,6 +59,9 @@ struct HttpTransport::Impl {
     std::optional<ssl::context> tls;
 
     net::io_context io;
+    // Keeps the I/O threads running while a worker still has an answer to hand back, even once the acceptor
+    // is closed and no socket operation is pending.
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> ioWork;
     tcp::acceptor acceptor{io};
     net::steady_timer acceptPause{io};
     std::vector<std::thread> ioThreads;
@@ -192,7 +196,7 @@ protected:
 
     void refuse(int status, const char* why) {
         ++t_.counts.refusedHeads;
-        handled_ = false;
+        refused_ = true;
         answer({status, why}, false, parser_ ? parser_->get().version() : 11);
     }
 
@@ -214,9 +218,29 @@ protected:
                                   if (ec == beast::error::timeout) ++owner->t_.counts.slowDropped;
                                   return owner->close();
                               }
+                              if (owner->refused_) return owner->lingeringClose();
                               if (!owner->response_.keep_alive()) return owner->close();
                               owner->readNext();
                           });
+    }
+
+    // After a refusal the client may still be sending what was refused: closing with it unread would reset the
+    // connection and could destroy the refusal in the client's buffers. So: end our side, swallow the rest
+    // for a moment, then close.
+    void lingeringClose() {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        lowest().expires_after(Ms(1000));
+        swallow(0);
+    }
+    void swallow(std::size_t total) {
+        constexpr std::size_t kMostSwallowed = 4 << 20;
+        if (total > kMostSwallowed || state_ == State::Closed) return close();
+        lowest().async_read_some(net::buffer(discard_),
+                                          [owner = self().shared_from_this(), total](beast::error_code ec, std::size_t n) {
+                                              if (ec) return owner->close();
+                                              owner->swallow(total + n);
+                                          });
     }
 
     void finishRequest() {
@@ -236,7 +260,9 @@ protected:
     std::string remote_;
     State state_ = State::Starting;
     bool handled_ = false;  // the request in hand went to the handler (counted in inFlight)
+    bool refused_ = false;  // the request in hand was refused: its answer ends the connection
     beast::flat_buffer buffer_;
+    std::array<char, 16 * 1024> discard_{};
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
 };
@@ -347,6 +373,7 @@ int HttpTransport::start(const std::string& host, int port, const TlsFiles& tls)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     }
     t.workers.emplace(static_cast<std::size_t>(std::max(1, t.limits.workerThreads)));
+    t.ioWork.emplace(t.io.get_executor());
     t.accept();
     for (int i = 0; i < std::max(1, t.limits.ioThreads); ++i) t.ioThreads.emplace_back([&t] { t.io.run(); });
     t.live = true;
@@ -377,6 +404,7 @@ void HttpTransport::stop(std::chrono::milliseconds grace) {
         std::unique_lock lock(t.sessionsMutex);
         t.sessionsEnded.wait_for(lock, Ms(2000), [&t] { return t.sessions.empty(); });
     }
+    t.ioWork.reset();
     t.io.stop();
     for (std::thread& thread : t.ioThreads) thread.join();
     t.ioThreads.clear();
