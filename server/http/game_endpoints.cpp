@@ -81,6 +81,22 @@ Reply GameEndpoints::handle(std::string_view endpoint, const std::optional<std::
     }
 }
 
+std::optional<Reply> GameEndpoints::answerWithoutWriting(std::string_view endpoint,
+                                                         const std::optional<std::vector<std::string>>& values) {
+    try {
+        if (endpoint == "getPlayer" && values) return knownPlayer(*values);
+        if (changesRecords(endpoint)) return std::nullopt;
+        {
+            // The first request of a season stores its tracks.
+            std::lock_guard lock(seasonsMutex_);
+            if (!seasonTracks_.count(seasonAt(config_.season, clock_()).number)) return std::nullopt;
+        }
+        return handle(endpoint, values);
+    } catch (const StoreError&) {
+        return Reply{503, "storage unavailable"};
+    }
+}
+
 // ---- shared steps --------------------------------------------------------------------------------------------
 
 Season GameEndpoints::currentSeason(std::int64_t nowMs) {

@@ -37,6 +37,10 @@ public:
 
     // `values`: the decoded `text` values, or nothing when the request has no `text` parameter.
     Reply handle(std::string_view endpoint, const std::optional<std::vector<std::string>>& values);
+    // The same answer when it takes no write (every read, getPlayer of a known player); nothing when it does,
+    // so that the caller can run handle() where blocking on the writer costs nobody else.
+    std::optional<Reply> answerWithoutWriting(std::string_view endpoint,
+                                              const std::optional<std::vector<std::string>>& values);
 
     static const std::vector<std::string>& endpointNames();
     // Which value holds the player's device id (the access log hashes it): -1 for none.
@@ -52,6 +56,8 @@ private:
     Reply getNames();
     Reply getTops();
     Reply getPlayer(const Values& v);
+    // getPlayer's checks and read: the answer, or nothing when the player must be created.
+    std::optional<Reply> knownPlayer(const Values& v);
     Reply getRivals(const Values& v);
     Reply findRivals(const Values& v);
     Reply endSeason(const Values& v);

@@ -9,7 +9,7 @@
 
 namespace dh::server {
 
-Reply GameEndpoints::getPlayer(const Values& v) {
+std::optional<Reply> GameEndpoints::knownPlayer(const Values& v) {
     if (v.size() != 3) return malformed("getPlayer takes 3 values");
     if (!isDeviceId(v[0])) return malformed("not a device id");
     // The game's season is only checked for form: the record always follows the server's clock.
@@ -22,7 +22,13 @@ Reply GameEndpoints::getPlayer(const Values& v) {
         answer.clear();
         if (const auto record = tx.playerByDevice(v[0], false)) answer = playerAnswer(*record, false, rivalAliases(tx, *record));
     });
-    if (!answer.empty()) return {200, answer};
+    if (!answer.empty()) return Reply{200, answer};
+    return std::nullopt;
+}
+
+Reply GameEndpoints::getPlayer(const Values& v) {
+    if (auto known = knownPlayer(v)) return std::move(*known);
+    std::string answer;
 
     // First sight of this device: create the player. Of two racing first requests only one inserts and says "new".
     const std::int64_t now = clock_();
