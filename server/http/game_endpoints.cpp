@@ -10,6 +10,7 @@
 #include "server/game/season_stamp.h"
 #include "server/http/request_checks.h"
 #include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 
 namespace dh::server {
 
@@ -120,7 +121,8 @@ Season GameEndpoints::currentSeason(std::int64_t nowMs) {
     return season;
 }
 
-Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowMs, const PlayerRule& rule) {
+Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowMs, std::string_view reason,
+                                  const PlayerRule& rule) {
     const Season season = currentSeason(nowMs);
     Reply reply;
     db_.transact(TxMode::Write, [&](SqlSession& session) {
@@ -136,15 +138,16 @@ Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowM
             return;
         }
         tx.updatePlayer(outcome.value().first);
+        recordChanges(session, *record, outcome.value().first, reason, nowMs);
         reply = {200, std::move(outcome.value().second)};
     });
     return reply;
 }
 
-Reply GameEndpoints::transaction(const std::string& deviceId,
+Reply GameEndpoints::transaction(const std::string& deviceId, std::string_view reason,
                                  const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
                                  const std::function<std::string(const PlayerRecord&)>& answer) {
-    return changePlayer(deviceId, clock_(), [&](const PlayerRecord& record, GameTx&,
+    return changePlayer(deviceId, clock_(), reason, [&](const PlayerRecord& record, GameTx&,
                                       const Season&) -> Outcome<std::pair<PlayerRecord, std::string>> {
         Outcome<PlayerRecord> outcome = rule(record);
         if (!outcome) return outcome.denied();

@@ -76,9 +76,11 @@ private:
     // One write transaction on the player `deviceId`: `rule` gets the locked record and the season at `nowMs` and
     // returns the new record and the answer, or a refusal (then nothing is written).
     using PlayerRule = std::function<Outcome<std::pair<PlayerRecord, std::string>>(const PlayerRecord&, GameTx&, const Season&)>;
-    Reply changePlayer(const std::string& deviceId, std::int64_t nowMs, const PlayerRule& rule);
+    // Every change of goods is written to the ledger with `reason` (ledger.h) in the same transaction.
+    Reply changePlayer(const std::string& deviceId, std::int64_t nowMs, std::string_view reason, const PlayerRule& rule);
     // A rule that answers "done" (or `answer(record)`).
-    Reply transaction(const std::string& deviceId, const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
+    Reply transaction(const std::string& deviceId, std::string_view reason,
+                      const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
                       const std::function<std::string(const PlayerRecord&)>& answer = {});
 
     // The season running at `nowMs` with its tracks: drawn and stored the first time the season is seen.
