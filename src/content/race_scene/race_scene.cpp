@@ -60,7 +60,8 @@ std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent
     std::vector<std::string> errors;
     for (int n = 0; n < kTrackCount; ++n) {
         const std::string path = trackFilePath(n);
-        if (!std::filesystem::exists(path)) continue;
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) continue;
         TrackFile file;
         auto layout = std::make_shared<TrackLayout>();
         std::string error;

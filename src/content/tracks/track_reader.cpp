@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <numbers>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "services/small_file.h"
 
 namespace dh {
 namespace {
@@ -118,7 +120,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also a number out of range ("1e999")
         error = path + ": damaged file: " + e.what();
         return false;
     }
@@ -165,6 +167,12 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.noOthers();
     if (!top.ok()) return false;
 
+    if (pieces->size() > kMaxTrackPieces) {
+        error = path + ": pieces: at most " + std::to_string(kMaxTrackPieces) + " pieces, not " +
+                std::to_string(pieces->size());
+        return false;
+    }
+    double centreLine = 0.0;
     for (std::size_t i = 0; i < pieces->size(); ++i) {
         const json& pj = (*pieces)[i];
         const std::string where = path + ": piece " + std::to_string(i);
@@ -211,6 +219,8 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         }
         readSection(pf, p.section);
         pf.noOthers();
+        centreLine += p.type == PieceType::curve ? p.radius * std::fabs(p.angle) * std::numbers::pi / 180.0 : p.length;
+        if (centreLine > kMaxTrackLength) pf.fail("the road is longer than " + number(kMaxTrackLength) + " m up to here");
         if (!pf.ok()) return false;
         t.pieces.push_back(p);
     }
@@ -219,14 +229,12 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
 }
 
 bool readTrackFile(const std::string& path, TrackFile& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const SmallFile file = readSmallFile(path, kMaxTrackFileBytes);
+    if (!file.ok()) {
+        error = file.status == SmallFile::Status::missing ? path + ": cannot be read" : file.error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseTrackFile(text.str(), path, out, error);
+    return parseTrackFile(file.text, path, out, error);
 }
 
 std::string trackFilePath(int track) {
