@@ -78,7 +78,7 @@ bool JsonSettingsStore::parseSettings(const std::string& text, MemorySettingsSto
 
 std::string JsonSettingsStore::settingsText(const MemorySettingsStore& values) {
     Json doc = Json::object();
-    for (const auto& [key, value] : values.values()) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : values.values()) std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     // Text that is not UTF-8 would make the dump throw; it is written with U+FFFD instead.
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
