@@ -64,6 +64,9 @@ GameApp::~GameApp() {
     display_.reset();
     audio_.reset();
     SDL_Quit();
+    // The client before the server: a kept-alive connection it still held would keep the
+    // server's worker waiting out its keep-alive time at stop.
+    http_.reset();
     server_.reset();
     if (!scratchFolder_.empty()) {
         std::error_code ignored;
