@@ -138,8 +138,14 @@ bool GameApp::start(std::string& error) {
     http_ = std::make_unique<CurlHttpClient>();
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
-        // A development race leaves the player's settings alone, and skips the first-run tutorial.
+        // A development race leaves the player's settings alone and skips the first-run tutorial;
+        // it races with the settings a first menu start writes (sound on, no name label,
+        // camera distance 6, the first car).
         auto scratch = std::make_unique<MemorySettingsStore>();
+        scratch->setInt("sound", 1);
+        scratch->setInt("name", 0);
+        scratch->setInt("distance", 6);
+        scratch->setInt("car", 0);
         scratch->setInt("first", 1);
         settings_ = std::move(scratch);
     } else {
