@@ -39,10 +39,12 @@
 #include "race/admin_race.h"
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
+#include "server/game/seeded_random.h"
 #include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
+#include "services/settled_http_client.h"
 #include "services/system_device.h"
 #include "services/user_folders.h"
 
@@ -64,6 +66,9 @@ GameApp::~GameApp() {
     display_.reset();
     audio_.reset();
     SDL_Quit();
+    // The client before the server: a kept-alive connection it still held would keep the
+    // server's worker waiting out its keep-alive time at stop.
+    http_.reset();
     server_.reset();
     if (!scratchFolder_.empty()) {
         std::error_code ignored;
@@ -97,6 +102,10 @@ bool GameApp::start(std::string& error) {
             }
             scratchFolder_ = tmpl;
             serverOptions.sqlitePath = (scratchFolder_ / "server.sqlite").string();
+            // Its draws (the rivals' names) follow the game's seed: the same seed, the same race.
+            serverOptions.random = [random = std::make_shared<server::SeededRandom>(options_.seed)] {
+                return random->next();
+            };
         }
         try {
             server_->start(serverOptions);
@@ -135,11 +144,22 @@ bool GameApp::start(std::string& error) {
     // completions first, then the UI's pointer events, so handlers see a whole frame's input.
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
-    http_ = std::make_unique<CurlHttpClient>();
+    // A development race without a window takes each answer at the first frame after its request,
+    // so a seed always gives the same race.
+    if (options_.race && options_.mode != RunMode::Window)
+        http_ = std::make_unique<SettledHttpClient>();
+    else
+        http_ = std::make_unique<CurlHttpClient>();
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
-        // A development race leaves the player's settings alone, and skips the first-run tutorial.
+        // A development race leaves the player's settings alone and skips the first-run tutorial;
+        // it races with the settings a first menu start writes (sound on, no name label,
+        // camera distance 6, the first car).
         auto scratch = std::make_unique<MemorySettingsStore>();
+        scratch->setInt("sound", 1);
+        scratch->setInt("name", 0);
+        scratch->setInt("distance", 6);
+        scratch->setInt("car", 0);
         scratch->setInt("first", 1);
         settings_ = std::move(scratch);
     } else {
@@ -188,7 +208,7 @@ int GameApp::run() {
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = static_cast<CurlHttpClient*>(http_.get());
+    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
     const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
     adminRace::autopilot = options_.autopilot;
     if (options_.mode == RunMode::Window) {
@@ -206,7 +226,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    o.waitForNetwork = waitForNetwork;
+    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {
@@ -214,6 +234,24 @@ int GameApp::runRace() {
             if (shot || w.now() < *options_.at) return;
             shot = true;
             if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
+        };
+    }
+    std::ifstream scriptLines;
+    std::unique_ptr<AutomationScript> script;
+    if (!options_.script.empty()) {
+        // The script drives the race from its start; the race then runs on to its result.
+        scriptLines.open(options_.script);
+        if (!scriptLines) {
+            std::cerr << "deadheat: cannot read " << options_.script << '\n';
+            return 2;
+        }
+        AutomationScript::Screenshot shoot;
+        if (renderer_) shoot = [this](const std::string& f, std::string& e) { return screenshot(f, e); };
+        script = std::make_unique<AutomationScript>(*world_, shoot, std::cout);
+        o.drive = [&](World&, std::string& error) {
+            if (script->run(scriptLines)) return true;
+            error = "the script " + options_.script + " failed";
+            return false;
         };
     }
     const RaceRunReport report = dh::runRace(*world_, o);

@@ -229,6 +229,7 @@ private:
     Routine countScore();
     Routine awaitField();
     void rankRunning();  // ranks every car still racing behind the finished ones
+    void fillWinnersList();  // rows of the winners list for every finished car, in finishing order
     Routine requestTime();
     Routine requestReward();
     RoutineHandle counter_;             // the running points count

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,39 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
     for (const auto& e : fs::recursive_directory_iterator(home))
         if (e.path().filename() == "server.sqlite") playerDatabase = true;
     EXPECT_FALSE(playerDatabase);
+    fs::remove_all(home);
+}
+
+// The same seed is the same race: finishing order, times and rival names. A script given with
+// the race drives it (here: a finger on the steering area, then a read of the points), and the
+// race still runs on to its result.
+TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
+    const fs::path home = fs::temp_directory_path() / "deadheat-race-seed-etest";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "9"};
+    const ProgramRun first = runDeadheat(args, home);
+    const ProgramRun second = runDeadheat(args, home);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+
+    const fs::path script = home / "steer.jsonl";
+    std::ofstream(script) << R"({"cmd":"advance","seconds":2.5}
+{"cmd":"press","name":"touchFild","finger":1}
+{"cmd":"drag","finger":1,"to":[990,300],"seconds":0.4}
+{"cmd":"release","finger":1}
+{"cmd":"read","name":"scoreText"}
+)";
+    const ProgramRun driven = runDeadheat({"--headless", "--race", "1", "--autopilot", "--seed", "9", "--script",
+                                           script.string()},
+                                          home);
+    EXPECT_EQ(driven.exitCode, 0) << driven.err;
+    EXPECT_NE(driven.out.find("\"scoreText\""), std::string::npos) << driven.out;
+    EXPECT_NE(driven.out.find("place "), std::string::npos) << driven.out;
+
+    std::ofstream(script) << R"({"cmd":"tap","name":"noSuchButton"})" << "\n";
+    const ProgramRun refused = runDeadheat({"--headless", "--race", "1", "--script", script.string()}, home);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
     fs::remove_all(home);
 }
 

@@ -83,6 +83,8 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
     gate->straight = sec.straight;
     gate->idem = p.idem;
     gate->timerPower = p.timerPower;
+    gate->order = sec.index;
+    gate->sections = t.loop ? static_cast<std::int32_t>(t.sections.size()) : 0;
     for (std::size_t i = 0; i < sec.lanes.size(); ++i)
         gate->points.push_back(marker(w, o, "lane" + std::to_string(i), sec.lanes[i]));
     auto* spawns = o->addComponent<checkPoint>();
