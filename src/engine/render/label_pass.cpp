@@ -65,6 +65,8 @@ std::vector<LabelPass::Placed> LabelPass::layout(const World& world, const Scene
             any = true;
         }
         if (!any) continue;
+        // Cut by the screen's edge a name is no name; none in the standing's band either.
+        if (p.min.x < 0.0f || p.max.x > view.size.x || p.min.y < 0.0f) continue;
         if (p.max.y > (1.0f - kClearTop) * view.size.y) continue;
         const float area = (p.max.x - p.min.x) * (p.max.y - p.min.y);
         const bool covered = std::any_of(placed.begin(), placed.end(),
