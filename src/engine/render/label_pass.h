@@ -4,9 +4,8 @@
 // Labels are laid out on screen before they are drawn, nearest first: a label shrinks with its
 // distance but never grows past kMaxScreenHeight of the screen (one close behind the camera stays
 // a name, not a banner), one smaller than kMinPixels or cut by the screen's edge is left out, none
-// is drawn in the top band
-// kClearTop that the race's standing sits in, and one that would cover most of a nearer label is
-// left out rather than stacked over it.
+// is drawn in the top band kClearTop that the race's standing sits in, and one that would cover
+// most of a nearer label is left out rather than stacked over it.
 #pragma once
 
 #include <epoxy/gl.h>
