@@ -331,8 +331,9 @@ int GameApp::runWindow() {
         const auto framesBefore = clock.frameCount();
         world_->runFor(elapsed);
 
-        // Draw only when the game ran a frame: that caps drawing at the target frame rate.
-        if (clock.frameCount() != framesBefore) {
+        // Draw only when the game ran a frame: that caps drawing at the target frame rate. A
+        // paused game runs held frames on a standing clock and is drawn each turn.
+        if (clock.frameCount() != framesBefore || world_->paused()) {
             renderer_->render(*world_, display_->width(), display_->height());
             if (options_.at && world_->now() >= *options_.at) {
                 if (!options_.screenshot.empty()) {

@@ -166,10 +166,19 @@ AudioClipRef splat(int rate) {
     });
 }
 
+// A start-light beep: a clean tone with a soft edge, so a row of them reads as a countdown.
+AudioClipRef beep(const std::string& name, int rate, double frequency, double seconds) {
+    return make(name, rate, seconds, [=](double t) {
+        const double edge = std::min(1.0, std::min(t / 0.005, (seconds - t) / 0.04));
+        const double s = std::sin(kTau * frequency * t) + 0.2 * std::sin(kTau * 2.0 * frequency * t);
+        return static_cast<float>(s * edge);
+    });
+}
+
 }  // namespace
 
 AudioClipRef SoundClips::byName(const std::string& name) const {
-    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat})
+    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat, countBeep, goBeep})
         if (c && c->name == name) return c;
     return nullptr;
 }
@@ -185,6 +194,8 @@ SoundClips synthesizeSoundClips(int rate) {
     s.pickup = pickup(rate);
     s.missile = missile(rate);
     s.splat = splat(rate);
+    s.countBeep = beep("count", rate, 880.0, 0.22);
+    s.goBeep = beep("go", rate, 1760.0, 0.6);
     return s;
 }
 

@@ -18,6 +18,8 @@ struct SoundClips {
     AudioClipRef pickup;
     AudioClipRef missile;
     AudioClipRef splat;
+    AudioClipRef countBeep;  // the start countdown's 3, 2, 1
+    AudioClipRef goBeep;     // and its GO, an octave higher and longer
 
     // By clip name ("engine", "crash", ...); nullptr when unknown.
     AudioClipRef byName(const std::string& name) const;

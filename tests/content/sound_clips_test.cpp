@@ -12,7 +12,7 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     const SoundClips a = synthesizeSoundClips();
     const SoundClips b = synthesizeSoundClips();
     for (const char* name :
-         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go"}) {
         const AudioClipRef clip = a.byName(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length(), 0.04) << name;

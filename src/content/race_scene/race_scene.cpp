@@ -131,7 +131,11 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
         race->tapSound = content.sounds->click;
     }
     buildPodium(w, *race, podium.at, podium.heading);
-    buildRaceUi(w, *race);
+    RaceUiTrack ui;
+    ui.laps = layout.loop ? layout.laps : 0;
+    ui.sections = static_cast<int>(layout.sections.size());
+    ui.sounds = content.sounds.get();
+    buildRaceUi(w, *race, ui);
 }
 
 }  // namespace dh
