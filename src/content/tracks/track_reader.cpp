@@ -241,10 +241,10 @@ bool readTrackFile(const std::string& path, TrackFile& out, std::string& error) 
     return parseTrackFile(file.text, path, out, error);
 }
 
-std::string trackFilePath(int track) {
+std::string trackFilePath(int track, const std::string& folder) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.json", track);
-    return std::string(DH_SOURCE_DIR) + "/assets/tracks/" + name;
+    return (folder.empty() ? std::string(DH_SOURCE_DIR) + "/assets/tracks" : folder) + "/" + name;
 }
 
 }  // namespace dh
