@@ -188,6 +188,7 @@ bool GameApp::start(std::string& error) {
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
     registerRaceLobby(*world_, RaceSceneContent{sounds});   // the "Menu" races return to, for now
+    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";

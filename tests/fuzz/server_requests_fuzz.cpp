@@ -4,8 +4,6 @@
 // word NOW in a line stands for the clock's time a minute ago, in milliseconds (a race's start).
 // After every request: no 5xx, no exception, no device id in an answer, and the record of every
 // player created in the session holds no negative count.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "server/game/game_config.h"
 #include "server/http/game_endpoints.h"
 #include "server/store/database.h"
@@ -33,16 +32,6 @@ namespace {
 constexpr std::int64_t kStartMs = 1'736'121'600'000 + 20 * std::int64_t{86'400'000};  // day 20 of season 1
 constexpr std::size_t kMaxLines = 64;
 constexpr std::size_t kWatchedPlayers = 4;
-
-std::filesystem::path scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        const std::filesystem::path f = base / ("dh-fuzz-server-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
 
 // A device id that no name (letters and digits) and no alias (hex digits) can equal.
 bool isDistinctiveId(std::string_view id) { return id.find_first_of("-_:") != std::string_view::npos; }
@@ -76,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TrackParTimes tracks = TrackParTimes::load(DH_SOURCE_DIR "/assets/tracks", 90);
     static std::uint64_t run = 0;
     static const bool verbose = std::getenv("DH_FUZZ_VERBOSE") != nullptr;  // prints every reply
-    const std::filesystem::path file = scratchFolder() / ("store-" + std::to_string(++run) + ".db");
+    // Each session starts from a copy of one freshly migrated store: as empty, and far quicker than migrating.
+    static const std::filesystem::path migrated = [] {
+        const std::filesystem::path f = fuzzScratchFolder() / "migrated.db";
+        openDatabase("sqlite:" + f.string());
+        return f;
+    }();
+    const std::filesystem::path file = fuzzScratchFolder() / ("store-" + std::to_string(++run) + ".db");
+    std::filesystem::copy_file(migrated, file);
 
     std::int64_t now = kStartMs;
     std::uint64_t bits = 0x9e3779b97f4a7c15ull;

@@ -1,13 +1,12 @@
 // The settings file on any bytes: the reader accepts it or refuses it with a reason, never throws,
 // and what it accepts is written back as a file that reads to the same values.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
@@ -18,12 +17,9 @@ namespace {
 
 // The whole store on a real file too: read, set aside when damaged, written back on a change.
 void throughAFile(const std::string& text) {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        const std::filesystem::path f = base / ("dh-fuzz-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        log::setSink([](log::Level, std::string_view) {});
-        return f;
+    static const std::filesystem::path& folder = [] () -> const std::filesystem::path& {
+        log::setSink([](log::Level, std::string_view) {});  // a damaged file is logged each time
+        return fuzzScratchFolder();
     }();
     const std::filesystem::path file = folder / "settings.json";
     std::ofstream(file, std::ios::binary) << text;

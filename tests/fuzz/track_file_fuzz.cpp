@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!parseTrackFile(text, "fuzz.json", file, error)) {
         FUZZ_CHECK(error.rfind("fuzz.json: ", 0) == 0);
-        FUZZ_CHECK(error.find('\n') == std::string::npos || error.find("damaged file") != std::string::npos);
+        FUZZ_CHECK(error.find('\n') == std::string::npos);  // one line
         return 0;
     }
     FUZZ_CHECK(error.empty());

@@ -56,10 +56,10 @@ Spot podiumSpot(const TrackLayout& t) {
 
 std::string raceSceneName(int track) { return "race" + std::to_string(track); }
 
-std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content) {
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content, const std::string& folder) {
     std::vector<std::string> errors;
     for (int n = 0; n < kTrackCount; ++n) {
-        const std::string path = trackFilePath(n);
+        const std::string path = trackFilePath(n, folder);
         std::error_code missing;
         if (!std::filesystem::exists(path, missing)) continue;
         TrackFile file;

@@ -21,6 +21,10 @@ std::string number(double v) {
     return s.str();
 }
 
+// A text from the file as a message shows it: quoted, with control and non-ASCII characters escaped,
+// so a message stays one line.
+std::string shown(const std::string& text) { return json(text).dump(-1, ' ', true, json::error_handler_t::replace); }
+
 // Reads the keys of one JSON object; the first problem is kept and later reads do nothing.
 class Fields {
 public:
@@ -81,7 +85,7 @@ public:
     void noOthers() {
         if (!ok()) return;
         for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!seen_.count(it.key())) return fail("unknown key \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) return fail("unknown key " + shown(it.key()));
     }
 
 private:
@@ -190,7 +194,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         else if (type == "curve") p.type = PieceType::curve;
         else if (type == "ramp") p.type = PieceType::ramp;
         else {
-            error = where + ": type must be straight, curve or ramp, not \"" + type + "\"";
+            error = where + ": type must be straight, curve or ramp, not " + shown(type);
             return false;
         }
         Fields pf(pj, where + " (" + typeName(p.type) + "): ", error);
@@ -237,10 +241,10 @@ bool readTrackFile(const std::string& path, TrackFile& out, std::string& error) 
     return parseTrackFile(file.text, path, out, error);
 }
 
-std::string trackFilePath(int track) {
+std::string trackFilePath(int track, const std::string& folder) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.json", track);
-    return std::string(DH_SOURCE_DIR) + "/assets/tracks/" + name;
+    return (folder.empty() ? std::string(DH_SOURCE_DIR) + "/assets/tracks" : folder) + "/" + name;
 }
 
 }  // namespace dh

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxTrackFileBytes = 4 << 20;
 bool parseTrackFile(const std::string& text, const std::string& path, TrackFile& out, std::string& error);
 // From disk.
 bool readTrackFile(const std::string& path, TrackFile& out, std::string& error);
-// assets/tracks/NN.json under the source tree for track number n (0..29).
-std::string trackFilePath(int track);
+// NN.json for track number n (0..29) in `folder`; empty = assets/tracks under the source tree.
+std::string trackFilePath(int track, const std::string& folder = {});
 
 }  // namespace dh

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknown format", edit(R"("format": 1)", R"("format": 2)"), "format must be from 1 to 1"},
         Refusal{"laps on a point-to-point track", edit(R"("loop": false,)", R"("loop": false, "laps": 2,)"),
                 "laps must be 1"},
+        Refusal{"key with a line break, shown escaped on one line", edit(R"("roadWidth")", R"("road\nWidth")"),
+                R"(unknown key "road\nWidth")"},
         Refusal{"misspelt top-level key", edit(R"("roadWidth")", R"("roadwidth")"), "unknown key \"roadwidth\""},
         Refusal{"misspelt piece key", edit(R"("radius": 30)", R"("radious": 30)"), "piece 1 (curve): radius is missing"},
         Refusal{"unknown piece type", edit(R"("type": "ramp")", R"("type": "loop")"),
