@@ -25,6 +25,7 @@ struct SoundClips {
     AudioClipRef byName(const std::string& name) const;
 };
 
-SoundClips synthesizeSoundClips(int sampleRate = 44100);
+// withSamples false: each clip has its length but no samples (nothing will hear them).
+SoundClips synthesizeSoundClips(int sampleRate = 44100, bool withSamples = true);
 
 }  // namespace dh

@@ -53,6 +53,28 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
         << last;
     EXPECT_TRUE(place >= 1 && place <= 8 && stars >= 0 && stars <= 3 && reward > 0) << last;
 
+    // The same race again: each server answer comes at the first frame after its request, however
+    // fast the server is, so the times are the same (the names are made up anew by the new server).
+    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const auto times = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream row(line);
+            int at = 0, respawns = 0;
+            std::string dot, name, unit, word;
+            double time = 0.0;
+            if (row >> at >> dot >> name >> time >> unit >> word >> respawns && dot == ".") {
+                kept += std::to_string(at) + " " + std::to_string(time) + " " + std::to_string(respawns) + "\n";
+            } else {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
+    EXPECT_EQ(times(again.out), times(run.out));
+
     // A run on the game's fast clock races against a scratch server, not the player's own record.
     bool playerDatabase = false;
     for (const auto& e : fs::recursive_directory_iterator(home))

@@ -26,6 +26,19 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     EXPECT_FALSE(a.byName("nothing"));
 }
 
+// A run without a sound device keeps each clip's length (sources play for as long) but no samples.
+TEST(SoundClips, WithoutSamplesEveryClipKeepsItsLength) {
+    const SoundClips heard = synthesizeSoundClips(8000);
+    const SoundClips silent = synthesizeSoundClips(8000, false);
+    for (const char* name :
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+        ASSERT_TRUE(silent.byName(name)) << name;
+        EXPECT_TRUE(silent.byName(name)->samples.empty()) << name;
+        EXPECT_EQ(silent.byName(name)->frames(), heard.byName(name)->samples.size()) << name;
+        EXPECT_EQ(silent.byName(name)->length(), heard.byName(name)->length()) << name;
+    }
+}
+
 TEST(SoundClips, EngineLoopJoinsWithoutAClick) {
     const SoundClips clips = synthesizeSoundClips();
     const AudioClip& loop = *clips.engineLoop;

@@ -219,7 +219,8 @@ std::string formatRaceReport(const RaceRunReport& r) {
         out << line;
     }
     out << "place " << r.place << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
-        << ", reward " << r.reward << ", par " << r.par << " s\n";
+        << ", reward " << r.reward << ", par " << r.par << " s, " << wire::formatDouble(r.simulated)
+        << " s simulated\n";
     if (!r.error.empty()) out << "error: " << r.error << "\n";
     return out.str();
 }
