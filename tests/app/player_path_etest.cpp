@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/support/run_program.h"
 #include "server/http/game_server.h"
 #include "wire/answer_text.h"
@@ -115,7 +117,7 @@ protected:
         fs::create_directories(shots);
         server::GameServerConfig config;
         config.port = 0;
-        config.threads = 8;
+        config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
         // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
@@ -137,7 +139,8 @@ protected:
         return runDeadheat(args, home);
     }
 
-    const fs::path home = fs::temp_directory_path() / "deadheat-player-path-etest";
+    // One folder per run: parallel checkouts on one machine must not share a player.
+    const fs::path home = fs::temp_directory_path() / ("deadheat-player-path-etest-" + std::to_string(::getpid()));
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
