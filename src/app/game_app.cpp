@@ -11,6 +11,7 @@
 #include "app/automation_script.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
+#include "content/track_objects/track_objects.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
@@ -163,7 +164,7 @@ bool GameApp::start(std::string& error) {
     // Content: the scenes the game can open.
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
     registerShowcaseScene(*world_, sounds);
-    registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged

@@ -108,6 +108,14 @@ public:
     bool aiming = false;
     Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake (the drivers share it)
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
+    // What the car did with the track objects, for the race report; nothing reads it in the race.
+    struct Tally {
+        int pickups = 0;        // pickups collected
+        int powersUsed = 0;     // slicks dropped, missiles fired, turbos fired
+        int missileWrecks = 0;  // cars its missiles wrecked
+        int slickStuns = 0;     // other cars its slicks stunned
+        int zombies = 0;        // zombies run over
+    } tally;
 
     // ---- Called by other components ----
     // At the race release (once per car): applies the level, arms the stuck check, resets flags.

@@ -180,6 +180,7 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     report.released = watch->releasedAt >= 0.0;
     report.finished = race->position > 0;
     report.place = race->position;
+    report.points = race->score;
     report.reward = race->reward;
     for (GameObject* s : race->stars) report.stars += s && s->activeSelf();
     if (race->TextWinTime) report.raceTime = race->TextWinTime->text;
@@ -192,6 +193,11 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
         row.crossed = s.crossed;
         row.time = s.time;
         row.respawns = s.respawns;
+        row.pickups = c->tally.pickups;
+        row.powers = c->tally.powersUsed;
+        row.wrecks = c->tally.missileWrecks;
+        row.stuns = c->tally.slickStuns;
+        row.zombies = c->tally.zombies;
         report.rows.push_back(row);
     }
     if (!report.evaluated && report.error.empty())
@@ -204,16 +210,19 @@ std::string formatRaceReport(const RaceRunReport& r) {
     std::ostringstream out;
     int place = 0;
     for (const RaceRunRow& row : r.rows) {
-        char line[160];
+        char time[32];
         if (row.crossed)
-            std::snprintf(line, sizeof line, "%d. %-14s %8.2f s  respawns %d%s\n", ++place, row.name.c_str(), row.time,
-                          row.respawns, row.number == Data::kPlayerSlot ? "  (player)" : "");
+            std::snprintf(time, sizeof time, "%8.2f s", row.time);
         else
-            std::snprintf(line, sizeof line, "%d. %-14s   ranked    respawns %d%s\n", ++place, row.name.c_str(),
-                          row.respawns, row.number == Data::kPlayerSlot ? "  (player)" : "");
+            std::snprintf(time, sizeof time, "  ranked  ");
+        char line[220];
+        std::snprintf(line, sizeof line,
+                      "%d. %-14s %s  respawns %d  pickups %d  powers %d  wrecks %d  stuns %d  zombies %d%s\n", ++place,
+                      row.name.c_str(), time, row.respawns, row.pickups, row.powers, row.wrecks, row.stuns, row.zombies,
+                      row.number == Data::kPlayerSlot ? "  (player)" : "");
         out << line;
     }
-    out << "place " << r.place << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
+    out << "place " << r.place << ", points " << r.points << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
         << ", reward " << r.reward << ", par " << r.par << " s\n";
     if (!r.error.empty()) out << "error: " << r.error << "\n";
     return out.str();

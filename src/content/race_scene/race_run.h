@@ -32,6 +32,12 @@ struct RaceRunRow {
     bool crossed = false;    // crossed the line itself (not ranked where it stood)
     double time = 0.0;       // seconds from the release to its crossing (0 when ranked)
     int respawns = 0;
+    // What it did with the track objects.
+    int pickups = 0;        // pickups taken
+    int powers = 0;         // powers used (slicks dropped, missiles fired, turbos)
+    int wrecks = 0;         // cars its missiles wrecked
+    int stuns = 0;          // other cars its slicks stunned
+    int zombies = 0;        // zombies run over
 };
 
 struct RaceRunReport {
@@ -40,6 +46,7 @@ struct RaceRunReport {
     bool evaluated = false;  // the server's answer was evaluated (the return to the menu opened)
     bool noInternet = false; // the no-internet panel came up
     int place = 0;
+    int points = 0;          // the player's points from the track objects
     int total = 0;           // the score page's total
     int stars = 0;
     int reward = 0;
@@ -61,7 +68,8 @@ bool prepareRaceProfile(World& world, int track, const std::function<void()>& wa
 // The first level of this season that races `track` (the server checks the pair); 0 when none.
 int levelOfTrack(int track);
 
-// Finishing order, one line per car: place, name, time, respawns; then place, stars and reward.
+// Finishing order, one line per car: place, name, time, respawns and what it did with the track
+// objects; then place, points, stars and reward.
 std::string formatRaceReport(const RaceRunReport& report);
 
 }  // namespace dh
