@@ -44,7 +44,10 @@ void missile::onTriggerEnter(Collider& other) {
     if (!box || !box->carVar || box->carVar == origin) return;
     CarVariables* car = box->carVar;
     exploit();
-    if (!car->finish && !car->respawning && origin) ++origin->tally.missileWrecks;
+    if (!car->finish && !car->respawning) {
+        ++car->tally.hitByMissiles;
+        if (origin) ++origin->tally.missileWrecks;
+    }
     box->destroyCar();
     if (player && adminRace::admin) adminRace::admin->updateScore(kPoints);
 }

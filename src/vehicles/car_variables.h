@@ -111,10 +111,13 @@ public:
     // What the car did with the track objects, for the race report; nothing reads it in the race.
     struct Tally {
         int pickups = 0;        // pickups collected
-        int powersUsed = 0;     // slicks dropped, missiles fired, turbos fired
+        int missiles = 0;       // missiles fired
+        int slicks = 0;         // slicks dropped
+        int turbos = 0;         // speed powers fired
         int missileWrecks = 0;  // cars its missiles wrecked
         int slickStuns = 0;     // other cars its slicks stunned
         int zombies = 0;        // zombies run over
+        int hitByMissiles = 0;  // times it was wrecked by another car's missile
     } tally;
 
     // ---- Called by other components ----

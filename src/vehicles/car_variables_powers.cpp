@@ -26,7 +26,7 @@ Routine CarVariables::throwOil(float time) {
 void CarVariables::powerOil() {
     if (!Oil || !oilSpawner) return;
     GameObject* made = world().instantiate(Oil, oilSpawner->position(), oilSpawner->rotation());
-    ++tally.powersUsed;
+    ++tally.slicks;
     if (auto* slick = made ? made->getComponent<dh::oil>() : nullptr) {
         slick->origin = this;
         slick->player = player;
@@ -36,7 +36,7 @@ void CarVariables::powerOil() {
 void CarVariables::powerMissile() {
     if (!Missile || !missileSpawner) return;
     GameObject* made = world().instantiate(Missile, missileSpawner->position(), missileSpawner->rotation());
-    ++tally.powersUsed;
+    ++tally.missiles;
     if (auto* shot = made ? made->getComponent<missile>() : nullptr) {
         shot->origin = this;
         shot->player = player;
@@ -47,7 +47,7 @@ Routine CarVariables::turbo(float time) {
     if (carloot != CarLoot::speed) co_return;
     carloot = CarLoot::empty;
     co_await wait(time);
-    ++tally.powersUsed;
+    ++tally.turbos;
     changeVelocityTurbo(2.0f, 2.0f);
 }
 

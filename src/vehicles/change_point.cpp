@@ -45,6 +45,7 @@ void changePoint::enter(GameObject& other) {
     if (probability < randomProb) return;
     auto* car = other.getComponent<CarVariables>();
     if (!car || points.empty()) return;  // the track builder refuses a gate without lanes
+    if (previous && car->checkPoint && car->checkPoint != previous && car->checkPoint != checkPt) return;
     carvariables = car;
 
     // A new section counts once and draws a lane; a gate of the current section changes neither.

@@ -35,6 +35,10 @@ public:
     std::vector<Transform*> points;      // scene: lane waypoints; higher index = smaller curve factor
     std::int32_t randomProb = 0;         // the last probability draw
     CarVariables* carvariables = nullptr;  // the car that last entered
+    // Scene: the section a car must be in for this gate to act, or nullptr for any. A car spun
+    // round by a slick or a blast that rolls back through gates and drives on would otherwise
+    // count the sections it re-enters again, and its progress would run past the finish.
+    dh::checkPoint* previous = nullptr;
 
     // A lane waypoint drawn uniformly from points (nullptr when the list is empty).
     Transform* getPoint();

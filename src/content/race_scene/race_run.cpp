@@ -33,6 +33,7 @@ public:
     double releasedAt = -1.0;
     struct Car {
         int respawns = 0;
+        int stunWrecks = 0;  // wrecks while stunned by a slick
         bool wrecked = false;
         bool crossed = false;
         double time = 0.0;
@@ -44,7 +45,11 @@ public:
         for (CarVariables* c : race->cars) {
             if (releasedAt < 0.0 && c->enabled()) releasedAt = world().now();
             Car& s = cars[c];
-            if (c->respawning && !s.wrecked) ++s.respawns;
+            if (c->respawning && !s.wrecked) {
+                ++s.respawns;
+                // Spun out by a slick into a wall: the wreck is another car's doing.
+                if (c->oil) ++s.stunWrecks;
+            }
             s.wrecked = c->respawning;
         }
     }
@@ -193,8 +198,11 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
         row.crossed = s.crossed;
         row.time = s.time;
         row.respawns = s.respawns;
+        row.wreckedByOthers = c->tally.hitByMissiles + s.stunWrecks;
         row.pickups = c->tally.pickups;
-        row.powers = c->tally.powersUsed;
+        row.missiles = c->tally.missiles;
+        row.slicks = c->tally.slicks;
+        row.turbos = c->tally.turbos;
         row.wrecks = c->tally.missileWrecks;
         row.stuns = c->tally.slickStuns;
         row.zombies = c->tally.zombies;
@@ -215,10 +223,12 @@ std::string formatRaceReport(const RaceRunReport& r) {
             std::snprintf(time, sizeof time, "%8.2f s", row.time);
         else
             std::snprintf(time, sizeof time, "  ranked  ");
-        char line[220];
+        char line[256];
         std::snprintf(line, sizeof line,
-                      "%d. %-14s %s  respawns %d  pickups %d  powers %d  wrecks %d  stuns %d  zombies %d%s\n", ++place,
-                      row.name.c_str(), time, row.respawns, row.pickups, row.powers, row.wrecks, row.stuns, row.zombies,
+                      "%d. %-14s %s  respawns %d (%d by others)  pickups %d  powers %d (missiles %d, slicks %d, turbos %d)  wrecks %d  "
+                      "stuns %d  zombies %d%s\n",
+                      ++place, row.name.c_str(), time, row.respawns, row.wreckedByOthers, row.pickups, row.missiles + row.slicks + row.turbos,
+                      row.missiles, row.slicks, row.turbos, row.wrecks, row.stuns, row.zombies,
                       row.number == Data::kPlayerSlot ? "  (player)" : "");
         out << line;
     }

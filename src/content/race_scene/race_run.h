@@ -32,9 +32,12 @@ struct RaceRunRow {
     bool crossed = false;    // crossed the line itself (not ranked where it stood)
     double time = 0.0;       // seconds from the release to its crossing (0 when ranked)
     int respawns = 0;
+    int wreckedByOthers = 0; // of those respawns, wrecks by another car's missile or while its slick stunned the car
     // What it did with the track objects.
     int pickups = 0;        // pickups taken
-    int powers = 0;         // powers used (slicks dropped, missiles fired, turbos)
+    int missiles = 0;       // powers used: missiles fired,
+    int slicks = 0;         //   slicks dropped,
+    int turbos = 0;         //   speed powers fired
     int wrecks = 0;         // cars its missiles wrecked
     int stuns = 0;          // other cars its slicks stunned
     int zombies = 0;        // zombies run over

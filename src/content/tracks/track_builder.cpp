@@ -169,6 +169,10 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::
     GameObject* route = w.createObject("Route", root);
     for (const SectionLayout& sec : t.sections) section(w, route, t, sec, out);
     out.startSection = out.respawns.front();
+    // Each gate acts only for cars coming from the section before it (the grid section on a loop
+    // follows the last one; point to point nobody drives forward into it).
+    for (std::size_t i = 1; i < out.gates.size(); ++i) out.gates[i]->previous = out.respawns[i - 1];
+    if (t.loop) out.gates.front()->previous = out.respawns.back();
 
     GameObject* grid = w.createObject("Grid", root);
     for (std::size_t i = 0; i < t.grid.size(); ++i) out.starts[i] = marker(w, grid, "start" + std::to_string(i), t.grid[i]);
