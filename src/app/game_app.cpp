@@ -192,7 +192,9 @@ int GameApp::runRace() {
     auto* curl = static_cast<CurlHttpClient*>(http_.get());
     const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
     adminRace::autopilot = options_.autopilot;
-    if (options_.mode == RunMode::Window) {
+    // In a window, or with a script to drive it, the race is played: the profile is readied and
+    // the scene opened, then the player (or the script) takes over.
+    if (options_.mode == RunMode::Window || !options_.script.empty()) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
             std::cerr << "deadheat: " << error << '\n';
@@ -202,7 +204,7 @@ int GameApp::runRace() {
             std::cerr << "deadheat: no track " << track << " (assets/tracks)\n";
             return 2;
         }
-        return runWindow();
+        return options_.mode == RunMode::Window ? runWindow() : runUnattended();
     }
     RaceRunOptions o;
     o.track = track;

@@ -177,7 +177,7 @@ GameObject* buildMissile(World& w, const SoundsRef& sounds) {
     static const MeshRef flameCone = makeCone(0.15f, 0.9f, 8);
     static const MeshRef trailCone = makeCone(0.35f, 4.5f, 8);
 
-    GameObject* root = w.createObject("missile");
+    GameObject* root = w.createObject("Missile");  // after the car field that holds the template
     auto* body = root->addComponent<Rigidbody>();
     body->setKinematic(true);
     body->setUseGravity(false);
@@ -242,7 +242,7 @@ MeshRef slickMesh() {
 
 GameObject* buildOil(World& w, const SoundsRef& sounds) {
     static const MaterialRef slick = lit("slick", Vec4(0.03f, 0.03f, 0.05f, 1.0f), Vec3(0.06f, 0.04f, 0.12f));
-    GameObject* root = w.createObject("oil");
+    GameObject* root = w.createObject("Oil");
     root->setLayer(kTriggerLayer);
     auto* box = root->addComponent<BoxCollider>();
     box->setSize(Vec3(2.6f, 1.4f, 3.0f));
@@ -399,27 +399,27 @@ GameObject* buildBlood(World& w) {
 }
 
 GameObject* buildTakeLoot(World& w) {
-    static const MaterialRef spark = glow("take loot", Vec4(1.0f, 0.85f, 0.3f, 0.9f), BlendMode::Additive);
-    static const MaterialRef ring = glow("take loot ring", Vec4(0.35f, 0.9f, 1.0f, 0.7f), BlendMode::Additive);
+    static const MaterialRef spark = glow("take loot", Vec4(1.0f, 0.85f, 0.3f, 0.6f), BlendMode::Additive);
+    static const MaterialRef ring = glow("take loot ring", Vec4(0.35f, 0.9f, 1.0f, 0.45f), BlendMode::Additive);
     static const MeshRef hoop = makeCylinder(1.0f, 0.08f, 24);
     GameObject* root = w.createObject("takeLoot");
     root->addComponent<destroy>()->time = 0.8f;
     GameObject* burst = part(w, root, "spark", burstMesh(), spark, Vec3(0.0f, 1.2f, 0.0f));
     auto* pop = burst->addComponent<EffectMotion>();
     pop->startScale = Vec3(0.3f);
-    pop->peakScale = Vec3(1.6f);
+    pop->peakScale = Vec3(0.9f);
     pop->endScale = Vec3(0.0f);
-    pop->grow = 0.2f;
-    pop->fade = 0.5f;
+    pop->grow = 0.15f;
+    pop->fade = 0.35f;
     pop->spinDegrees = 360.0f;
     GameObject* wave = part(w, root, "ring", hoop, ring, Vec3(0.0f, 0.3f, 0.0f));
     auto* grow = wave->addComponent<EffectMotion>();
-    grow->startScale = Vec3(0.5f, 1.0f, 0.5f);
-    grow->peakScale = Vec3(3.0f, 1.0f, 3.0f);
-    grow->endScale = Vec3(3.4f, 0.0f, 3.4f);
-    grow->grow = 0.45f;
-    grow->fade = 0.3f;
-    grow->rise = Vec3(0.0f, 1.5f, 0.0f);
+    grow->startScale = Vec3(0.4f, 1.0f, 0.4f);
+    grow->peakScale = Vec3(1.6f, 1.0f, 1.6f);
+    grow->endScale = Vec3(1.8f, 0.0f, 1.8f);
+    grow->grow = 0.35f;
+    grow->fade = 0.25f;
+    grow->rise = Vec3(0.0f, 2.5f, 0.0f);
     return root;
 }
 

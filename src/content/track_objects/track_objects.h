@@ -4,9 +4,9 @@
 // Templates (object trees; every one is cheap to instantiate, meshes and materials are shared):
 //   pickup    tagged "hit": capsule trigger, Loot, Candidates; a turning, floating crate with a
 //             glowing core ("visual")
-//   missile   kinematic body with a capsule trigger along x, missile; body, "tail" (flame and
+//   Missile   kinematic body with a capsule trigger along x, missile; body, "tail" (flame and
 //             smoke trail), "explosion" (hidden: fireball and smoke)
-//   oil       trigger box on the trigger layer, oil; the slick decal and "smoke" (hidden)
+//   Oil       trigger box on the trigger layer, oil; the slick decal and "smoke" (hidden)
 //   zombie    three looks; tagged "hit": capsule trigger, NavAgent, Animator, Candidates, zombie;
 //             "visual" with swinging legs and reaching arms
 //   blood, takeLoot   short effects that remove themselves (destroy)

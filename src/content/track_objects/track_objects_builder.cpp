@@ -1,5 +1,7 @@
 // Stands the track objects of a layout on the road: pads, ramps and their markers, pickups, and
 // the zombie spawner groups with their activation triggers.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/mesh_builder.h"
@@ -43,17 +45,21 @@ void draw(GameObject* o, const MeshRef& mesh, const MaterialRef& material) {
     r->tappable = false;
 }
 
-// A plate with arrows pointing along +z; turbo pads carry twice as many, in a hotter colour.
+// Chevrons pointing along +z, each two bars meeting at its tip; turbo pads carry twice as many.
 MeshRef padMesh(float width, float length, int arrows) {
     MeshBuilder b;
-    const float thick = 0.04f;
-    const float arm = 0.16f * width;
+    const float step = length / static_cast<float>(arrows);
+    const float reach = 0.32f * width;  // from the middle to the end of an arm
+    const float back = 0.45f * step;    // how far the arm ends trail the tip
+    const float bar = std::min(0.35f, 0.4f * step);
     for (int i = 0; i < arrows; ++i) {
-        const float z = -0.5f * length + (static_cast<float>(i) + 0.5f) * length / static_cast<float>(arrows);
+        const float tip = -0.5f * length + (static_cast<float>(i) + 0.8f) * step;
         for (float side : {-1.0f, 1.0f}) {
-            const Vec3 c(side * 0.22f * width, kLift + thick, z - 0.12f * length / static_cast<float>(arrows));
-            b.box(Vec3(arm * 1.6f, thick, 0.12f * width),
-                  glm::translate(Mat4(1.0f), c) * glm::mat4_cast(eulerToQuat(Vec3(0.0f, side * -35.0f, 0.0f))));
+            const Vec3 from(side * reach, 0.0f, tip - back), to(0.0f, 0.0f, tip);
+            const Vec3 mid = 0.5f * (from + to) + Vec3(0.0f, kLift + 0.04f, 0.0f);
+            const float heading = glm::degrees(std::atan2(to.x - from.x, to.z - from.z));
+            b.box(Vec3(bar, 0.03f, glm::length(to - from) + bar),
+                  glm::translate(Mat4(1.0f), mid) * glm::mat4_cast(eulerToQuat(Vec3(0.0f, heading, 0.0f))));
         }
     }
     return b.build("pad arrows");
