@@ -245,7 +245,8 @@ GameObject* buildOil(World& w, const SoundsRef& sounds) {
     GameObject* root = w.createObject("Oil");
     root->setLayer(kTriggerLayer);
     auto* box = root->addComponent<BoxCollider>();
-    box->setSize(Vec3(2.6f, 1.4f, 3.0f));
+    // Short along the road: it is dropped just behind the car and must not reach back under it.
+    box->setSize(Vec3(2.6f, 1.4f, 1.6f));
     box->setCenter(Vec3(0.0f, 0.7f, 0.0f));
     box->setTrigger(true);
     auto* r = root->addComponent<MeshRenderer>();
