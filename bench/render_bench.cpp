@@ -1,9 +1,10 @@
 // Frame time of the showcase rendered offscreen at 1280 x 720 with 500 extra meshes in view, on
 // whatever GL the machine has (llvmpipe without a GPU): the median over 300 frames, and the share
 // of the frame spent in the UI pass. The renderer waits for the GPU after each pass here, so the
-// pass times hold the GPU's work too. Arguments: the 3D pass's resolution scale in percent, and
-// how many missile explosions with their smoke and slick smoke clouds burn ahead of the camera
-// (each restarted every 1.2 s, so all of them stay in full swing).
+// pass times hold the GPU's work too. Arguments: the 3D pass's resolution scale in percent, the
+// multisamples of the 3D pass, the texture anisotropy, and how many missile explosions (with
+// their smoke) and slick smoke clouds burn ahead of the camera (each restarted every 1.2 s, so
+// all of them stay in full swing).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,6 +89,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     dh::Renderer::Options r;
     r.fontFile = dh::kFontRegular;
     r.waitForGpuEachPass = true;
+    r.msaaSamples = static_cast<int>(state.range(1));
+    r.anisotropy = static_cast<float>(state.range(2));
     auto renderer = dh::Renderer::create(r, error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
@@ -103,7 +106,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         dh::registerShowcaseScene(world, std::make_shared<const dh::SoundClips>(dh::synthesizeSoundClips()));
         world.scenes().loadScene(dh::kShowcaseScene);
         addProps(world);
-        const std::vector<dh::GameObject*> effects = addEffects(world, static_cast<int>(state.range(1)));
+        const std::vector<dh::GameObject*> effects = addEffects(world, static_cast<int>(state.range(3)));
         world.runFor(1.0);
         renderer->render(world, 1280, 720);  // uploads meshes and textures once
 
@@ -136,10 +139,16 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 
 }  // namespace
 
+// Arguments: 3D scale in percent, multisamples (0 = none), texture anisotropy (1 = none),
+// explosions and smoke clouds.
 BENCHMARK(BM_ShowcaseFrame)
-    ->Args({100, 0})
-    ->Args({60, 0})
-    ->Args({100, 10})
+    ->Args({100, 0, 1, 0})
+    ->Args({100, 4, 1, 0})
+    ->Args({100, 4, 8, 0})
+    ->Args({60, 0, 1, 0})
+    ->Args({60, 4, 8, 0})
+    ->Args({100, 4, 1, 10})
+    ->Args({100, 0, 1, 10})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,8 @@ struct SoundClips {
     AudioClipRef pickup;
     AudioClipRef missile;
     AudioClipRef splat;
+    AudioClipRef countBeep;  // the start countdown's 3, 2, 1
+    AudioClipRef goBeep;     // and its GO, an octave higher and longer
     // Track objects.
     std::array<AudioClipRef, 3> splats;  // a zombie hit; splats[0] is `splat`
     std::array<AudioClipRef, 4> groans;  // zombies
@@ -29,6 +31,7 @@ struct SoundClips {
     AudioClipRef byName(const std::string& name) const;
 };
 
-SoundClips synthesizeSoundClips(int sampleRate = 44100);
+// withSamples false: each clip has its length but no samples (nothing will hear them).
+SoundClips synthesizeSoundClips(int sampleRate = 44100, bool withSamples = true);
 
 }  // namespace dh

@@ -83,6 +83,8 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
     gate->straight = sec.straight;
     gate->idem = p.idem;
     gate->timerPower = p.timerPower;
+    gate->order = sec.index;
+    gate->sections = t.loop ? static_cast<std::int32_t>(t.sections.size()) : 0;
     for (std::size_t i = 0; i < sec.lanes.size(); ++i)
         gate->points.push_back(marker(w, o, "lane" + std::to_string(i), sec.lanes[i]));
     auto* spawns = o->addComponent<checkPoint>();
@@ -93,13 +95,16 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
 
 // Paint across the road at the finish line: a chequered strip a little over the surface.
 GameObject* finishStripe(World& w, GameObject* parent, const TrackLayout& t) {
+    // Eight by two squares of 16 texels each: crisp edges up close (one texel a square smeared
+    // into grey), mipmaps further off.
+    constexpr int kSquare = 16;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "chequer";
-    sprite->width = 8;
-    sprite->height = 2;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const std::uint8_t v = ((x + y) % 2) ? 240 : 20;
+    sprite->width = 8 * kSquare;
+    sprite->height = 2 * kSquare;
+    for (int y = 0; y < sprite->height; ++y)
+        for (int x = 0; x < sprite->width; ++x) {
+            const std::uint8_t v = ((x / kSquare + y / kSquare) % 2) ? 240 : 20;
             sprite->rgba.insert(sprite->rgba.end(), {v, v, v, 255});
         }
     auto material = makeMaterial("finish", Vec4(1.0f));
@@ -169,10 +174,6 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::
     GameObject* route = w.createObject("Route", root);
     for (const SectionLayout& sec : t.sections) section(w, route, t, sec, out);
     out.startSection = out.respawns.front();
-    // Each gate acts only for cars coming from the section before it (the grid section on a loop
-    // follows the last one; point to point nobody drives forward into it).
-    for (std::size_t i = 1; i < out.gates.size(); ++i) out.gates[i]->previous = out.respawns[i - 1];
-    if (t.loop) out.gates.front()->previous = out.respawns.back();
 
     GameObject* grid = w.createObject("Grid", root);
     for (std::size_t i = 0; i < t.grid.size(); ++i) out.starts[i] = marker(w, grid, "start" + std::to_string(i), t.grid[i]);
