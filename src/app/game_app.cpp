@@ -22,6 +22,7 @@
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/audio/audio_system.h"
@@ -169,7 +170,7 @@ bool GameApp::start(std::string& error) {
     // Without a sound device only the clips' lengths count (a source plays for as long).
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
     registerShowcaseScene(*world_, sounds);
-    registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
