@@ -4,15 +4,18 @@
 #      count, then the game's 19-endpoint mix;
 #   2. PostgreSQL with fsync on: the same;
 #   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
-# The server processes share SERVER_CPUS, wrk runs on WRK_CPUS (taskset), nginx on NGINX_CPUS.
+# The one server of parts 1 and 2 runs on SERVER_CPUS; in part 3 process k runs on the k-th entry of
+# PROCESS_CPUS, so that each added process brings cores of its own. wrk runs on WRK_CPUS, nginx on
+# NGINX_CPUS (all with taskset); PostgreSQL is not pinned.
 #
 #   bash bench/server_load.sh                       # everything
 #   PARTS=sqlite DURATION=10s bash bench/server_load.sh
 #
 # Settings (environment): PARTS ("sqlite postgres nginx"), PLAYERS (1000), DURATION (10s), CONNECTIONS
 # ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
-# WRK_CPUS (4-5), NGINX_CPUS (6-7), IO_THREADS (4, per process), SERVER_THREADS (32, per process),
-# BUILD (build-rel). wrk and nginx come from Debian (installed here when missing).
+# PROCESS_CPUS ("0-1 2-3 8-9 10-11"), WRK_CPUS (4-5), NGINX_CPUS (6-7), IO_THREADS (4; 2 in part 3),
+# SERVER_THREADS (32, per process), BUILD (build-rel). wrk and nginx come from Debian (installed here
+# when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,6 +26,7 @@ game_connections=${GAME_CONNECTIONS:-100}
 process_counts=${PROCESSES:-1 2 4}
 export WRK_THREADS=${WRK_THREADS:-2}
 server_cpus=${SERVER_CPUS:-0-3}
+read -r -a process_cpus <<<"${PROCESS_CPUS:-0-1 2-3 8-9 10-11}"
 wrk_cpus=${WRK_CPUS:-4-5}
 nginx_cpus=${NGINX_CPUS:-6-7}
 io_threads=${IO_THREADS:-4}
@@ -67,12 +71,12 @@ trap cleanup EXIT
 mkdir -p "$work/tracks"
 for t in $(seq 0 29); do printf '{"timer": 90}\n' >"$work/tracks/$(printf %02d "$t").json"; done
 
-start_server() {  # db-url schema
-  local n=${#server_pids[@]}
+start_server() {  # db-url schema [cpus]
+  local n=${#server_pids[@]} cpus=${3:-$server_cpus}
   local args=(--listen 127.0.0.1:0 --db "$1" --tracks "$work/tracks" --threads "$server_threads"
               --io-threads "$io_threads" --no-rate-limit --quiet)
   [ -n "${2:-}" ] && args+=(--db-schema "$2")
-  taskset -c "$server_cpus" "$build/deadheat-server" "${args[@]}" >"$work/server$n.out" 2>"$work/server$n.err" &
+  taskset -c "$cpus" "$build/deadheat-server" "${args[@]}" >"$work/server$n.out" 2>"$work/server$n.err" &
   server_pids+=($!)
   local port=""
   for _ in $(seq 1 100); do
@@ -189,7 +193,9 @@ for part in $parts; do
       nginx_port=$((20000 + $$ % 20000))
       for n in $process_counts; do
         schema="bench_nginx${n}_$$"
-        for _ in $(seq 1 "$n"); do start_server "$pg_url" "$schema"; done
+        saved_io=$io_threads; io_threads=${PROCESS_IO_THREADS:-2}
+        for k in $(seq 0 $((n - 1))); do start_server "$pg_url" "$schema" "${process_cpus[$k]}"; done
+        io_threads=$saved_io
         start_nginx "${ports[@]}"
         base="http://127.0.0.1:$nginx_port"
         prepare_players "$base"
