@@ -9,12 +9,14 @@
 #include <thread>
 
 #include "app/automation_script.h"
+#include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
-#include "content/race_scene/race_lobby.h"
+#include "content/menu_scene/menu_scene.h"
+#include "content/menu_scene/track_pictures.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
@@ -135,7 +137,9 @@ bool GameApp::start(std::string& error) {
     // completions first, then the UI's pointer events, so handlers see a whole frame's input.
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
-    http_ = std::make_unique<CurlHttpClient>();
+    auto curl = std::make_unique<CurlHttpClient>();
+    if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
+    http_ = std::move(curl);
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
         // A development race leaves the player's settings alone, and skips the first-run tutorial.
@@ -160,6 +164,8 @@ bool GameApp::start(std::string& error) {
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
+    adminRace::autopilot = options_.autopilot;
+
     // Content: the scenes the game can open.
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
     registerShowcaseScene(*world_, sounds);
@@ -167,7 +173,8 @@ bool GameApp::start(std::string& error) {
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
-    registerRaceLobby(*world_, RaceSceneContent{sounds});   // the "Menu" races return to, for now
+    registerTrackPictures(*catalog_);
+    registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get()});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
@@ -190,7 +197,6 @@ int GameApp::runRace() {
     const int track = *options_.race;
     auto* curl = static_cast<CurlHttpClient*>(http_.get());
     const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
-    adminRace::autopilot = options_.autopilot;
     if (options_.mode == RunMode::Window) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
