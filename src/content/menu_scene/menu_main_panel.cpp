@@ -106,7 +106,7 @@ void garagePage(MenuUi& ui, MainMenu& m, GameObject* p) {
         m.buttonsCarsLoot[static_cast<std::size_t>(i)] = b->getComponent<Image>();
     }
     // The frame on the selected car, drawn over the buttons.
-    m.CheckLoot = hidden(&ui.image(p, "CheckLoot", {0, 0}, {150, 145}, roundedPanelSprite({150, 145}), {1.0f, 0.55f, 0.1f, 0.35f})
+    m.CheckLoot = hidden(&ui.image(p, "CheckLoot", {0, 0}, {148, 143}, roundedFrameSprite({148, 143}, 8), kAccent)
                               ->gameObject());
     ui.text(p, "hint", {0, -330}, {900, 50}, "Collect fragments from loot boxes to unlock and upgrade cars", 30, kMuted);
 }

@@ -75,7 +75,7 @@ Transform* spot(World& w, GameObject* parent, const std::string& name, const Vec
 void buildMenuPodium(World& w, MainMenu& m) {
     GameObject* sun = w.createObject("Sun");
     Light* light = sun->addComponent<Light>();
-    if (auto* settings = w.system<RenderSettings>()) applySky(skyPreset(SkyKind::Sunset), *settings, light);
+    if (auto* settings = w.system<RenderSettings>()) applySky(skyPreset(SkyKind::ClearDay), *settings, light);
 
     auto grass = makeMaterial("grass", Vec4(1.0f));
     grass->texture = makeGrassSprite();
@@ -83,14 +83,14 @@ void buildMenuPodium(World& w, MainMenu& m) {
     addMeshChild(w, nullptr, "Ground", makePlane({300.0f, 300.0f}), grass)->setTag("bottom");
 
     GameObject* stage = w.createObject("Stage");
-    mesh(w, stage, "base", makeCylinder(5.2f, kStageTop * 0.5f, 48), {0.16f, 0.17f, 0.2f, 1.0f}, {0, kStageTop * 0.25f, 0});
-    mesh(w, stage, "top", makeCylinder(4.9f, kStageTop * 0.5f, 48), {0.86f, 0.87f, 0.9f, 1.0f}, {0, kStageTop * 0.75f, 0});
-    mesh(w, stage, "ring", makeCylinder(5.0f, 0.05f, 48), {1.0f, 0.55f, 0.1f, 1.0f}, {0, kStageTop + 0.005f, 0});
-    mesh(w, stage, "inner", makeCylinder(4.85f, 0.06f, 48), {0.86f, 0.87f, 0.9f, 1.0f}, {0, kStageTop + 0.01f, 0});
+    mesh(w, stage, "base", makeCylinder(4.7f, kStageTop * 0.5f, 48), {0.16f, 0.17f, 0.2f, 1.0f}, {0, kStageTop * 0.25f, 0});
+    mesh(w, stage, "top", makeCylinder(4.4f, kStageTop * 0.5f, 48), {0.55f, 0.57f, 0.62f, 1.0f}, {0, kStageTop * 0.75f, 0});
+    mesh(w, stage, "ring", makeCylinder(4.5f, 0.05f, 48), {1.0f, 0.55f, 0.1f, 1.0f}, {0, kStageTop + 0.005f, 0});
+    mesh(w, stage, "inner", makeCylinder(4.35f, 0.06f, 48), {0.55f, 0.57f, 0.62f, 1.0f}, {0, kStageTop + 0.01f, 0});
     const struct {
         float x, z, height;
-    } trees[] = {{-14, 12, 9}, {-8, 18, 11}, {2, 22, 10}, {12, 17, 12}, {19, 9, 9}, {-20, 2, 10}, {24, -2, 11},
-                 {-26, 16, 12}, {8, 30, 13}};
+    } trees[] = {{-16, 16, 9}, {-9, 24, 11}, {3, 28, 10}, {14, 22, 12}, {22, 12, 9}, {-26, 8, 10}, {28, 2, 11},
+                 {-30, 22, 12}, {9, 36, 13}};
     for (const auto& t : trees) buildTree(w, t.height)->transform().setPosition({t.x, 0.0f, t.z});
     for (float x : {-5.5f, 5.5f}) buildTrafficCone(w)->transform().setPosition({x, 0.0f, -4.5f});
 
@@ -101,8 +101,8 @@ void buildMenuPodium(World& w, MainMenu& m) {
     } figures[] = {{true, "male"}, {false, "female"}};
     for (const auto& f : figures) {
         CharacterParts c = buildCharacter(w, stage, f.name, f.isMale);
-        c.root->transform().setPosition({-1.9f, kStageTop, 0.7f});
-        c.root->transform().setEulerAngles({0.0f, 200.0f, 0.0f});
+        c.root->transform().setPosition({-1.9f, kStageTop, 0.9f});
+        c.root->transform().setEulerAngles({0.0f, 190.0f, 0.0f});
         auto& heads = f.isMale ? m.headsMasculine : m.headsFemenine;
         auto& bodies = f.isMale ? m.bodiesMasculine : m.bodiesFemenine;
         for (std::size_t i = 0; i < heads.size() && i < c.heads.size(); ++i) heads[i] = c.heads[i];
@@ -111,13 +111,13 @@ void buildMenuPodium(World& w, MainMenu& m) {
     }
 
     GameObject* place = w.createObject("carPlace", stage);
-    place->transform().setPosition({1.2f, kStageTop, 0.2f});
+    place->transform().setPosition({1.3f, kStageTop, 0.3f});
     place->transform().setEulerAngles({0.0f, 215.0f, 0.0f});
     m.carPlace = &place->transform();
 
     // The loot stands in front of the stage at the sizes the menu resets them to.
     GameObject* boxes = w.createObject("loot");
-    m.boxPlace = spot(w, boxes, "boxPlace", {0.2f, kStageTop, -2.6f});
+    m.boxPlace = spot(w, boxes, "boxPlace", {-0.6f, kStageTop, -2.3f});
     m.boxPlace->setEulerAngles({0.0f, 20.0f, 0.0f});
     m.box1 = lootBox(w, "box1", {0.8f, 0.42f, 0.14f, 1.0f}, {1.0f, 0.82f, 0.3f, 1.0f});
     m.box2 = lootBox(w, "box2", {0.42f, 0.18f, 0.66f, 1.0f}, {1.0f, 0.78f, 0.2f, 1.0f});
@@ -128,7 +128,7 @@ void buildMenuPodium(World& w, MainMenu& m) {
         b->setActive(false);
     }
     m.bag = lootBag(w);
-    m.bag->transform().setPosition({-1.5f, kStageTop, -2.3f});
+    m.bag->transform().setPosition({3.5f, kStageTop, -1.7f});
     m.bag->transform().setLocalScale(Vec3(0.7f));
     m.bag->setActive(false);
     m.confetiBox = confetti(w, "confetiBox", m.boxPlace->position());
@@ -139,11 +139,11 @@ void buildMenuPodium(World& w, MainMenu& m) {
     const struct {
         Vec3 point, target;
     } view[MainMenu::kViews] = {
-        {{-1.2f, 2.6f, -9.0f}, {-1.0f, 1.2f, 0.0f}},   // 0 the podium: car and character
-        {{3.0f, 1.9f, -6.0f}, {-0.4f, 0.9f, 0.2f}},    // 1 the race car
-        {{-0.2f, 1.9f, -4.0f}, {-2.7f, 1.35f, 0.7f}},  // 2 the character
-        {{1.0f, 1.5f, -5.6f}, {-0.5f, 0.7f, -2.6f}},   // 3 the box
-        {{-0.6f, 1.6f, -5.4f}, {-2.4f, 0.9f, -2.3f}},  // 4 the bag
+        {{-1.0f, 3.4f, -9.5f}, {-0.8f, 1.1f, 0.0f}},    // 0 the podium: car and character
+        {{3.6f, 2.8f, -8.2f}, {-0.9f, 0.6f, -0.3f}},    // 1 the race car
+        {{-1.3f, 1.7f, -3.1f}, {-2.8f, 1.35f, 0.75f}},  // 2 the character
+        {{-0.1f, 1.6f, -5.4f}, {-0.6f, 0.7f, -2.3f}},   // 3 the box
+        {{4.0f, 1.7f, -5.0f}, {3.5f, 0.9f, -1.7f}},     // 4 the bag
     };
     for (int i = 0; i < MainMenu::kViews; ++i) {
         m.points[static_cast<std::size_t>(i)] = spot(w, views, "point" + std::to_string(i), view[i].point);

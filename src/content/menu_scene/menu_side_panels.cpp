@@ -93,7 +93,7 @@ void raceCars(MenuUi& ui, MainMenu& m, GameObject* others) {
         m.buttonsBonusRace[static_cast<std::size_t>(i)] = b->getComponent<Image>();
     }
     // The marker on the chosen car: a frame over its button (moved there by the menu).
-    m.CheckRace = &ui.image(p, "CheckRace", {-3000, 0}, {140, 140}, roundedPanelSprite({140, 140}), {1.0f, 0.55f, 0.1f, 0.4f})
+    m.CheckRace = &ui.image(p, "CheckRace", {-3000, 0}, {140, 140}, roundedFrameSprite({140, 140}, 8), kAccent)
                        ->gameObject();
     ui.button(p, "buttonPlayLevel", {300, -225}, {300, 130}, "GO!", [menu] { menu->buttonPlayLevel(); });
 }

@@ -182,6 +182,18 @@ const MenuSprites& menuSprites() {
     return sprites;
 }
 
+SpriteRef roundedFrameSprite(const Vec2& size, float width, float cornerRadius) {
+    // Drawn at half size: a frame is thin.
+    const int w = std::max(8, static_cast<int>(std::lround(size.x / 2.0f)));
+    const int h = std::max(8, static_cast<int>(std::lround(size.y / 2.0f)));
+    SpriteCanvas c(w, h);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float radius = std::min(cornerRadius / 2.0f, 0.5f * std::min(fw, fh) - 1.0f);
+    c.fill(edgeShape(roundedBoxShape({fw / 2, fh / 2}, {fw / 2 - 0.5f, fh / 2 - 0.5f}, radius), width / 2.0f), kWhite);
+    c.setMatte(Vec3(1.0f));
+    return c.finish("menu/frame");
+}
+
 SpriteRef roundedPanelSprite(const Vec2& size, float cornerRadius) {
     // A quarter of the canvas size is plenty: the renderer filters it up smoothly.
     const int w = std::max(8, static_cast<int>(std::lround(size.x / 4.0f)));

@@ -32,5 +32,7 @@ const MenuSprites& menuSprites();
 // A white rounded rectangle for a panel or button of `size` canvas units (drawn at a fraction of
 // that size, so corners stay round whatever the aspect), cached by size.
 SpriteRef roundedPanelSprite(const Vec2& size, float cornerRadius = 28.0f);
+// Its outline only, `width` canvas units wide: the frame on a chosen button.
+SpriteRef roundedFrameSprite(const Vec2& size, float width, float cornerRadius = 24.0f);
 
 }  // namespace dh
