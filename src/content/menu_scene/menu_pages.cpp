@@ -50,12 +50,13 @@ void buildLoadingScreen(MenuUi& ui, GameObject* canvas, MainMenu& m) {
     m.panelLoad = ui.group(canvas, "panelLoad", {960, 940}, {1920, 1800});
     auto* back = m.panelLoad->addComponent<Image>();
     back->color = {0.04f, 0.05f, 0.08f, 1.0f};
-    ui.text(m.panelLoad, "title", {0, 150}, {1200, 160}, "DEAD HEAT", 140, kAccent);
-    ui.text(m.panelLoad, "tagline", {0, 50}, {1200, 60}, "Race. Wreck. Win the season.", 40, kMuted);
-    Image* spinner = ui.image(m.panelLoad, "imageLoading", {0, -120}, {140, 140}, ui.sprites.spinner);
+    // Everything within 180 of the middle, so the whole of it shows at any of those heights.
+    ui.text(m.panelLoad, "title", {0, 105}, {1200, 120}, "DEAD HEAT", 110, kAccent);
+    ui.text(m.panelLoad, "tagline", {0, 25}, {1200, 50}, "Race. Wreck. Win the season.", 36, kMuted);
+    Image* spinner = ui.image(m.panelLoad, "imageLoading", {0, -70}, {100, 100}, ui.sprites.spinner);
     spinner->gameObject().addComponent<UiSpin>();
     m.imageLoading = &spinner->gameObject();
-    m.textLoading = ui.text(m.panelLoad, "textLoading", {0, -260}, {800, 80}, "Loading 0%", 52, kWhite);
+    m.textLoading = ui.text(m.panelLoad, "textLoading", {0, -150}, {800, 60}, "Loading 0%", 44, kWhite);
 }
 
 }  // namespace dh
