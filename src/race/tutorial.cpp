@@ -4,13 +4,16 @@
 #include "engine/transform.h"
 #include "engine/tween_system.h"
 #include "engine/world.h"
-#include "race/admin_race.h"
 
 namespace dh {
 
 void tutorial::awake() {
     bindCall("moverL", [this] { moverL(); });
     bindCall("moverR", [this] { moverR(); });
+    bindCall("hidePanel", [this] { gameObject().setActive(false); });
+    bindCall("hideControls", [this] {
+        if (controls) controls->setActive(false);
+    });
 }
 
 void tutorial::onEnable() {
@@ -35,19 +38,14 @@ void tutorial::moverR() {
 }
 
 void tutorial::onPointerDown(const PointerEvent&) {
-    if (!enabled()) return;
-    Component* owner = adminRace::admin ? static_cast<Component*>(adminRace::admin) : this;
-    owner->startRoutine(diseable());
+    if (enabled()) diseable();
 }
 
-Routine tutorial::diseable() {
+void tutorial::diseable() {
     setEnabled(false);
-    GameObject* panel = &gameObject();
-    world().tweens().scaleTo(panel, Vec3(0.0f), 0.1);
-    co_await wait(0.2);
-    panel->setActive(false);
-    co_await wait(0.8);
-    if (controls) controls->setActive(false);
+    world().tweens().scaleTo(&gameObject(), Vec3(0.0f), 0.1);
+    invoke("hidePanel", 0.2);
+    invoke("hideControls", 1.0);
 }
 
 }  // namespace dh

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/component.h"
-#include "engine/routine.h"
 
 namespace dh {
 
@@ -25,8 +24,9 @@ public:
 
     void moverL();
     void moverR();
-    // Runs on the race controller when there is one: it hides this hint's own object.
-    Routine diseable();
+    // Puts the hint away: its own object hides after 0.2 s, the graphics 1 s after the tap (by
+    // delayed calls, which outlive the hidden object, unlike a routine of its own).
+    void diseable();
 
 private:
     void swingTo(float x, double seconds, const char* next);
