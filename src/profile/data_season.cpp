@@ -62,8 +62,8 @@ void Data::ReadNames() {
                           if (!records.raw(record)) return false;
                           AnswerFields f(record, '/');
                           // Body before head here, unlike the other records.
-                          if (!f.text(namesR[i]) || !f.text(gendersR[i]) || !f.integer(bodiesR[i]) ||
-                              !f.integer(headsR[i]))
+                          if (!f.text(namesR[i]) || !f.text(gendersR[i]) ||
+                              !f.integerIn(bodiesR[i], 0, kBodies - 1) || !f.integerIn(headsR[i], 0, kHeads - 1))
                               return false;
                       }
                       namesR[kPlayerSlot] = name;

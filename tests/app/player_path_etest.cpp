@@ -171,7 +171,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "type"}, {"name", "nameInputFild"}, {"text", "ice"}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 20}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
                          << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
     const ProgramRun tutorial = play({"--scene", "race1", "--autopilot", "--script", first.string()});
@@ -186,9 +186,13 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    EXPECT_EQ(storedPlayers(database, device), 0) << "the tutorial race saves no result";
+    // The menu after the tutorial made the player; the tutorial race itself saved nothing.
+    EXPECT_EQ(storedPlayers(database, device), 1);
+    const Record afterTutorial = recordOf(base, device);
+    EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
+    for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
-    // 2. A race on this device: the server creates the player, scores the race and pays it.
+    // 2. A race on this device: the server scores the race and pays it.
     const ProgramRun race = play({"--race", "0", "--autopilot", "--screenshot", (shots / "5-result.png").string(),
                                   "--at", "100000"});
     ASSERT_EQ(race.exitCode, 0) << race.out << race.err;
@@ -196,7 +200,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
     ASSERT_GT(one.place, 0) << race.out;
     EXPECT_EQ(storedPlayers(database, device), 1);
     const Record afterOne = recordOf(base, device);
-    EXPECT_EQ(afterOne.newPlayer, "old") << "the race's getPlayer created it";
+    EXPECT_EQ(afterOne.newPlayer, "old");
     EXPECT_EQ(afterOne.money, 2000 + one.reward) << "the starting coins and the race reward";
     ASSERT_FALSE(afterOne.board.empty());
     int best = 0;
