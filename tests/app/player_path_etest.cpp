@@ -218,5 +218,23 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
 }
 
+TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) {
+    const fs::path home = fs::temp_directory_path() / "deadheat-leave-race-etest";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path script = home / "leave.jsonl";
+    std::ofstream(script) << scriptLine({{"cmd", "waitFor"}, {"name", "canvasWin"}, {"active", true}, {"limit", 400}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+    const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
+    fs::remove_all(home);
+}
+
 }  // namespace
 }  // namespace dh
