@@ -3,9 +3,10 @@
 // naming, then races the server records, and a restart of the program that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
-#include <gtest/gtest.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -107,6 +108,11 @@ RaceLine raceLineOf(const std::string& out) {
 
 std::string scriptLine(const nlohmann::json& command) { return command.dump() + "\n"; }
 
+// A home of this test process's own: other checkouts on the machine run the same tests at the same time.
+fs::path uniqueHome(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 class PlayerPath : public testing::Test {
 protected:
     void SetUp() override {
@@ -137,7 +143,7 @@ protected:
         return runDeadheat(args, home);
     }
 
-    const fs::path home = fs::temp_directory_path() / "deadheat-player-path-etest";
+    const fs::path home = uniqueHome("deadheat-player-path");
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
@@ -219,7 +225,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
 }
 
 TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-leave-race-etest";
+    const fs::path home = uniqueHome("deadheat-leave-race");
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path script = home / "leave.jsonl";
