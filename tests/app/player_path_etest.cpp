@@ -90,7 +90,7 @@ Record recordOf(const std::string& base, const std::string& device) {
     return r;
 }
 
-// "place 3, time 0:41, stars 2, reward 250, par 78 s" from the race run's report.
+// "place 3, points 84, time 0:41, stars 2, reward 250, par 78 s" from the race run's report.
 struct RaceLine {
     int place = 0, stars = -1, reward = -1;
 };
@@ -99,7 +99,7 @@ RaceLine raceLineOf(const std::string& out) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         int minutes = 0, seconds = 0, par = 0;
-        if (std::sscanf(line.c_str(), "place %d, time %d:%d, stars %d, reward %d, par %d s", &r.place, &minutes,
+        if (std::sscanf(line.c_str(), "place %d, points %*d, time %d:%d, stars %d, reward %d, par %d s", &r.place, &minutes,
                         &seconds, &r.stars, &r.reward, &par) == 6)
             return r;
     }
@@ -121,7 +121,7 @@ protected:
         fs::create_directories(shots);
         server::GameServerConfig config;
         config.port = 0;
-        config.threads = 8;
+        config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
         // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
