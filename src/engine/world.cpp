@@ -35,7 +35,7 @@ void World::physicsStep() {
     // Drivers and car logic first, so the forces and steering they set count in this step.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if ((c->hooks_ & Component::kFixedUpdateHook) && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     // Physics world step, then contact and trigger events (delivered by the physics system).
     // By index: a hook may add a system (a collider installing physics).
@@ -52,7 +52,7 @@ void World::frame() {
     runPendingStarts();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if ((c->hooks_ & Component::kUpdateHook) && c->started_ && c->isActiveAndEnabled()) c->update();
     }
     // Routines waiting for "the next frame" continue after the updates, like a frame's tail.
     auto waiting = std::move(nextFrameRoutines_);
@@ -61,7 +61,7 @@ void World::frame() {
     tweens_->advance();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if ((c->hooks_ & Component::kLateUpdateHook) && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     input_->endFrame();
