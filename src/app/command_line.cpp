@@ -38,7 +38,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     cli.add_option("--config", o.configFile, "Config file (JSON) with ServiceBaseUrl, StorePageUrl, RewardedAdUnitId");
 
     // Development.
-    cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order)")
+    cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order; --script drives it)")
         ->check(CLI::Range(0, 29));
     cli.add_flag("--autopilot", o.autopilot, "The computer driver drives the player's car");
     cli.add_option("--benchmark-frames", o.benchmarkFrames,

@@ -22,6 +22,7 @@
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/audio/audio_system.h"
@@ -36,10 +37,12 @@
 #include "race/admin_race.h"
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
+#include "server/game/seeded_random.h"
 #include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
+#include "services/settled_http_client.h"
 #include "services/system_device.h"
 #include "services/user_folders.h"
 
@@ -95,6 +98,10 @@ bool GameApp::start(std::string& error) {
             }
             scratchFolder_ = tmpl;
             serverOptions.sqlitePath = (scratchFolder_ / "server.sqlite").string();
+            // Its draws (the rivals' names) follow the game's seed: the same seed, the same race.
+            serverOptions.random = [random = std::make_shared<server::SeededRandom>(options_.seed)] {
+                return random->next();
+            };
         }
         try {
             server_->start(serverOptions);
@@ -124,11 +131,22 @@ bool GameApp::start(std::string& error) {
     // completions first, then the UI's pointer events, so handlers see a whole frame's input.
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
-    http_ = std::make_unique<CurlHttpClient>();
+    // A development race without a window takes each answer at the first frame after its request,
+    // so a seed always gives the same race.
+    if (options_.race && options_.mode != RunMode::Window)
+        http_ = std::make_unique<SettledHttpClient>();
+    else
+        http_ = std::make_unique<CurlHttpClient>();
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
-        // A development race leaves the player's settings alone, and skips the first-run tutorial.
+        // A development race leaves the player's settings alone and skips the first-run tutorial;
+        // it races with the settings a first menu start writes (sound on, no name label,
+        // camera distance 6, the first car).
         auto scratch = std::make_unique<MemorySettingsStore>();
+        scratch->setInt("sound", 1);
+        scratch->setInt("name", 0);
+        scratch->setInt("distance", 6);
+        scratch->setInt("car", 0);
         scratch->setInt("first", 1);
         settings_ = std::move(scratch);
     } else {
@@ -153,11 +171,12 @@ bool GameApp::start(std::string& error) {
     // Without a sound device only the clips' lengths count (a source plays for as long).
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
     registerShowcaseScene(*world_, sounds);
-    registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
     registerRaceLobby(*world_, RaceSceneContent{sounds});   // the "Menu" races return to, for now
+    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
@@ -179,9 +198,8 @@ int GameApp::run() {
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = static_cast<CurlHttpClient*>(http_.get());
-    // Each answer at the first frame after its request: the same race every run.
-    const auto waitForNetwork = [curl] { curl->waitForAnswers(kAnswerWaitMs); };
+    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
+    const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
     adminRace::autopilot = options_.autopilot;
     if (options_.mode == RunMode::Window) {
         std::string error;
@@ -198,7 +216,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    o.waitForNetwork = waitForNetwork;
+    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {
@@ -206,6 +224,24 @@ int GameApp::runRace() {
             if (shot || w.now() < *options_.at) return;
             shot = true;
             if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
+        };
+    }
+    std::ifstream scriptLines;
+    std::unique_ptr<AutomationScript> script;
+    if (!options_.script.empty()) {
+        // The script drives the race from its start; the race then runs on to its result.
+        scriptLines.open(options_.script);
+        if (!scriptLines) {
+            std::cerr << "deadheat: cannot read " << options_.script << '\n';
+            return 2;
+        }
+        AutomationScript::Screenshot shoot;
+        if (frontend_) shoot = [this](const std::string& f, std::string& e) { return screenshot(f, e); };
+        script = std::make_unique<AutomationScript>(*world_, shoot, std::cout);
+        o.drive = [&](World&, std::string& error) {
+            if (script->run(scriptLines)) return true;
+            error = "the script " + options_.script + " failed";
+            return false;
         };
     }
     const RaceRunReport report = dh::runRace(*world_, o);
@@ -222,9 +258,13 @@ int GameApp::runRace() {
 
 int GameApp::runBenchmarkFrames() {
     const int track = *options_.race;
-    auto* curl = static_cast<CurlHttpClient*>(http_.get());
+    // A development run's settled client waits in its own poll; a plain one is waited for here.
+    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
+    const auto waitForNetwork = [curl] {
+        if (curl) curl->waitForAnswers(kAnswerWaitMs);
+    };
     std::string error;
-    if (!prepareRaceProfile(*world_, track, [curl] { curl->waitForAnswers(kAnswerWaitMs); }, error)) {
+    if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }
@@ -338,8 +378,9 @@ int GameApp::runWindow() {
         world_->runFor(elapsed);
 
         // Draw whenever the game ran a frame since the last drawing, as soon as that drawing is
-        // done; on a display the present waits for its refresh.
-        if (clock.frameCount() != framesBefore) {
+        // done; on a display the present waits for its refresh. A paused game runs held frames
+        // on a standing clock and is drawn each turn.
+        if (clock.frameCount() != framesBefore || world_->paused()) {
             frontend_->render(*world_, frontend_->width(), frontend_->height());
             if (options_.at && world_->now() >= *options_.at) {
                 if (!options_.screenshot.empty()) {

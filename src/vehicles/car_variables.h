@@ -108,6 +108,19 @@ public:
     bool aiming = false;
     Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake (the drivers share it)
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
+    // Driving order of the section the progress last counted (changePoint::order); 0 = the start.
+    std::int32_t sectionOrder = 0;
+    // What the car did with the track objects, for the race report; nothing reads it in the race.
+    struct Tally {
+        int pickups = 0;        // pickups collected
+        int missiles = 0;       // missiles fired
+        int slicks = 0;         // slicks dropped
+        int turbos = 0;         // speed powers fired
+        int missileWrecks = 0;  // cars its missiles wrecked
+        int slickStuns = 0;     // other cars its slicks stunned
+        int zombies = 0;        // zombies run over
+        int hitByMissiles = 0;  // times it was wrecked by another car's missile
+    } tally;
 
     // ---- Called by other components ----
     // At the race release (once per car): applies the level, arms the stuck check, resets flags.
@@ -144,6 +157,9 @@ public:
     // Collision reactions by the other object's tag; the contact hooks forward here.
     void collisionBegin(GameObject& other);
     void collisionEnd(GameObject& other);
+
+    // Wrecked and not yet moved back to the respawn point (the body still rolls on meanwhile).
+    bool awaitingRespawnMove() const { return awaitingMove_; }
 
     // Internal steps, public for the tests.
     void floorProbe();   // every physics step: casts the ray, then floorResult

@@ -83,6 +83,33 @@ struct SurfaceMesh {
     void clear() { vertices.clear(), normals.clear(), uvs.clear(), indices.clear(); }
 };
 
+// Where the track objects stand (from the file's items; every pose on the road surface, facing
+// along the road). Ramp markers are added for every ramp, the ramp pieces' wedges included.
+struct ItemsLayout {
+    struct Pad {
+        TrackPoint pose;
+        bool turbo = false;
+        float width = 0.0f, length = 0.0f;
+    };
+    struct Kicker {
+        TrackPoint foot;
+        float width = 0.0f, length = 0.0f, height = 0.0f;
+    };
+    struct RampMarker {
+        TrackPoint pose;  // across the whole road
+        bool activate = false;
+    };
+    struct Group {
+        std::vector<TrackPoint> spawners;
+        std::vector<TrackPoint> triggers;  // across the whole road
+    };
+    std::vector<TrackPoint> pickups;
+    std::vector<Pad> pads;
+    std::vector<Kicker> kickers;
+    std::vector<RampMarker> rampMarkers;
+    std::vector<Group> groups;
+};
+
 struct TrackLayout {
     std::string path;
     std::string name;
@@ -111,6 +138,7 @@ struct TrackLayout {
     SurfaceMesh road;      // tagged "road"
     SurfaceMesh walls;     // tagged "obstacle"; closes the ends of a point-to-point track
     SurfaceMesh rampMesh;  // tagged "road"
+    ItemsLayout items;
 };
 
 // Sizes the builder and the checks share (world units).
@@ -123,15 +151,23 @@ struct TrackMetrics {
     static constexpr float kMinSection = 10.0f;    // shortest route section
     static constexpr float kGridFrontRow = 4.0f;   // behind the start line
     static constexpr float kGridRowGap = 7.0f;
-    static constexpr float kFinishAfterStart = 2.0f;  // loops: finish line past the start-line gate
+    // Loops: finish line past the start-line gate and past that section's respawn points, so a
+    // car wrecked just over the gate on its last lap still reappears before the line.
+    static constexpr float kFinishAfterStart = 6.0f;
     static constexpr float kClearance = 2.0f;      // between the walls of two stretches of road
 };
+static_assert(TrackMetrics::kFinishAfterStart > TrackMetrics::kRespawnAfterGate + 1.0f,
+              "a car respawned in the start section must still cross the finish line");
 
 // Works out the layout and checks the track-data invariants: lanes on every gate, enough lanes
 // through `idem` sections, three respawn points per section, a closed loop, room for the grid and
 // every section, no stretch of road running into another, corridors that never straddle 0/360.
 // False with `error` naming the file and the piece.
 bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error);
+
+// Places the file's items on a laid-out track (layoutTrack calls it last). False with `error`
+// naming the file and the item when one lies off the road (across or beyond its ends).
+bool layoutItems(const TrackItems& items, TrackLayout& layout, std::string& error);
 
 // Centre-line pose at distance s (s wraps on a loop and is clamped to the road otherwise),
 // moved `lateral` to the right; the height includes a ramp wedge under that point.
