@@ -92,7 +92,8 @@ public:
         kLateUpdateHook = 4,
         kCollisionHook = 8,  // onCollisionEnter or onCollisionExit
         kTriggerHook = 16,
-        kEveryHook = 31,
+        kPausedUpdateHook = 32,
+        kEveryHook = 63,
     };
     std::uint8_t hooks() const { return hooks_; }
     template <class T>
@@ -133,6 +134,7 @@ constexpr std::uint8_t Component::hooksOf() {
     if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>) h |= kCollisionHook;
     if (!std::is_same_v<decltype(&T::onCollisionExit), void (Component::*)(const Collision&)>) h |= kCollisionHook;
     if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>) h |= kTriggerHook;
+    if (!std::is_same_v<decltype(&T::pausedUpdate), void (Component::*)()>) h |= kPausedUpdateHook;
     return h;
 }
 

@@ -120,8 +120,8 @@ void World::setPaused(bool paused) {
 // A frame of the pause screen: the clock stands still.
 void World::heldFrame() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->heldFrame();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < pausedUpdaters_.size(); ++i) {
+        Component* c = pausedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->pausedUpdate();
     }
     input_->endFrame();
@@ -170,7 +170,7 @@ void World::flushDestroyed() {
 
 void World::purgeDestroyed() {
     auto gone = [](Component* c) { return c->destroyed_; };
-    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &pausedUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
@@ -242,6 +242,7 @@ void World::registerComponent(Component* c) {
     if (c->hooks_ & Component::kFixedUpdateHook) fixedUpdaters_.push_back(c);
     if (c->hooks_ & Component::kUpdateHook) updaters_.push_back(c);
     if (c->hooks_ & Component::kLateUpdateHook) lateUpdaters_.push_back(c);
+    if (c->hooks_ & Component::kPausedUpdateHook) pausedUpdaters_.push_back(c);
 }
 
 void World::queueActivation(GameObject* object) { activationQueue_.push_back(object); }
