@@ -123,6 +123,7 @@ bool GameApp::start(std::string& error) {
         f.overlay = options_.overlay;
         f.sound = options_.mode == RunMode::Window && !options_.mute;
         f.fontFile = kFontRegular;
+        f.timePasses = options_.benchmarkFrames > 0;
         frontend_ = openFrontend(f, error);
         if (!frontend_) return false;
     }
@@ -284,9 +285,11 @@ int GameApp::runBenchmarkFrames() {
     const Vec2 size = world_->input().screenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     using SteadyClock = std::chrono::steady_clock;
-    std::vector<double> frameMs, renderMs;
+    std::vector<double> frameMs, renderMs, sceneMs, uiMs;
     frameMs.reserve(static_cast<std::size_t>(options_.benchmarkFrames));
     renderMs.reserve(frameMs.capacity());
+    sceneMs.reserve(frameMs.capacity());
+    uiMs.reserve(frameMs.capacity());
     frontend_->render(*world_, w, h);  // warm-up: shaders, meshes and textures uploaded
     frontend_->finishFrame();
     const auto begin = SteadyClock::now();
@@ -299,19 +302,24 @@ int GameApp::runBenchmarkFrames() {
         const auto end = SteadyClock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         renderMs.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
+        sceneMs.push_back(frontend_->lastFrame().sceneMs);
+        uiMs.push_back(frontend_->lastFrame().uiMs);
     }
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
     const auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
     };
-    char line[256];
+    const FrameStats last = frontend_->lastFrame();
+    char line[512];
     std::snprintf(line, sizeof line,
                   "%d frames at %dx%d: %.1f fps; frame ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
-                  "render ms p50 %.2f p90 %.2f p99 %.2f\n",
+                  "render ms p50 %.2f p90 %.2f p99 %.2f (3D pass p50 %.2f, UI p50 %.2f); "
+                  "%d meshes, %lld triangles, %d UI elements\n",
                   options_.benchmarkFrames, w, h, options_.benchmarkFrames / seconds, percentile(frameMs, 0.5),
                   percentile(frameMs, 0.9), percentile(frameMs, 0.99), percentile(frameMs, 1.0),
-                  percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99));
+                  percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99),
+                  percentile(sceneMs, 0.5), percentile(uiMs, 0.5), last.meshesDrawn, last.triangles, last.uiElements);
     std::cout << line;
     if (!options_.screenshot.empty() && !screenshot(options_.screenshot, error)) {
         std::cerr << "deadheat: " << error << '\n';
