@@ -118,7 +118,8 @@ void standing(World& w, GameObject* canvas, const RaceUiTrack& track) {
     hud->sections = track.sections;
     hud->textPosition = uiText(w, panelHud, "textPosition", {-135, 0}, {170, 110}, "1/8", 64, kAccent);
     hud->textLap = uiText(w, panelHud, "textLap", {90, 24}, {260, 56}, "", 38, kWhite, TextAlign::Right);
-    hud->textTime = uiText(w, panelHud, "textTime", {90, -26}, {260, 56}, "0:00.0", 38, kWhite, TextAlign::Right);
+    const float timeY = track.laps > 0 ? -26.0f : 0.0f;  // alone in the middle without a lap line
+    hud->textTime = uiText(w, panelHud, "textTime", {90, timeY}, {260, 56}, "0:00.0", 38, kWhite, TextAlign::Right);
     hud->wrongWay = hide(uiPanel(w, canvas, "wrongWay", {960, 800}, {620, 110}, {0.75f, 0.05f, 0.05f, 0.85f}));
     uiText(w, hud->wrongWay, "text", {0, 0}, {600, 100}, "WRONG WAY", 64, kWhite);
 }
