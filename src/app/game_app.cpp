@@ -14,6 +14,7 @@
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
+#include "content/loading_screen.h"
 #include "content/race_scene/race_lobby.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
@@ -126,6 +127,7 @@ bool GameApp::start(std::string& error) {
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
     }
+    if (options_.mode == RunMode::Window) presentLoadingScreen();
     if (options_.mode == RunMode::Window) {
         overlay_ = std::make_unique<DevOverlay>(display_->window(), display_->glContext());
         overlay_->setVisible(options_.overlay);
@@ -261,6 +263,16 @@ int GameApp::runRace() {
         if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
     }
     return report.evaluated && shotError.empty() ? 0 : 1;
+}
+
+void GameApp::presentLoadingScreen() {
+    // A world of its own: the game's world is not made yet, and the content takes a while.
+    World loading;
+    buildLoadingCanvas(loading);
+    loading.input().setScreenSize(display_->width(), display_->height());
+    renderer_->render(loading, display_->width(), display_->height());
+    renderer_->present(display_->width(), display_->height());
+    display_->present();
 }
 
 bool GameApp::screenshot(const std::string& file, std::string& error) {

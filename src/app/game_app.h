@@ -39,6 +39,8 @@ private:
     int runUnattended();  // offscreen or headless: the clock runs as fast as it can
     int runRace();        // --race N: ready the profile, then race (headless: to the report)
     bool screenshot(const std::string& file, std::string& error);
+    // The window's first frame, shown while the content is made and the first scene loads.
+    void presentLoadingScreen();
 
     AppOptions options_;
     std::string serviceBaseUrl_;

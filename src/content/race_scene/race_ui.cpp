@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/loading_screen.h"
 #include "content/sound_clips.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
@@ -183,8 +184,7 @@ GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
 
     // Until the player's car stands on the grid the track is covered (the server's time and the
     // cars are on their way); the no-internet panel, built next, shows over it.
-    race.panelStart = uiPanel(w, canvas, "panelStart", {960, 540}, {1920, 1080}, {0.03f, 0.04f, 0.06f, 1.0f});
-    uiText(w, race.panelStart, "textStart", {0, -100}, {800, 90}, "Loading", 56);
+    race.panelStart = buildLoadingPanel(w, canvas, "panelStart");
     pauseControls(w, canvas);
 
     race.panelNoInternet = popUp(uiPanel(w, canvas, "panelNoInternet", {960, 540}, {900, 520}));
