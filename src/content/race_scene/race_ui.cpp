@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/loading_screen.h"
+#include "content/race_scene/race_icons.h"
 #include "content/sound_clips.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
@@ -34,6 +35,15 @@ GameObject* popUp(GameObject* o) {
 
 GameObject* hide(GameObject* o) {
     o->setActive(false);
+    return o;
+}
+
+// A picture of the race icons: untinted, and never in the way of a press.
+GameObject* icon(World& w, GameObject* parent, const std::string& name, const Vec2& at, float size, const SpriteRef& sprite) {
+    GameObject* o = uiPanel(w, parent, name, at, {size, size}, kWhite);
+    auto* image = o->getComponent<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
     return o;
 }
 
@@ -71,17 +81,19 @@ void resultCanvas(World& w, GameObject* canvas, adminRace& race) {
         *row.field = uiText(w, page, std::string("value ") + row.label, {250, y}, {360, 64}, "", 44, kAccent, TextAlign::Right);
         y -= 70.0f;
     }
+    const RaceIcons& icons = raceIcons();
+    icon(w, page, "coinReward", {470, 270.0f - 70.0f * 6.0f}, 56, icons.coin);
     for (int s = 0; s < 5; ++s)
         race.stars[static_cast<std::size_t>(s)] =
-            hide(uiPanel(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, {90, 90},
-                       {1.0f, 0.85f, 0.1f, 1.0f}));
-    race.imageBox = hide(uiPanel(w, page, "imageBox", {480, -250}, {120, 120}, {0.55f, 0.35f, 0.15f, 1.0f}));
+            hide(icon(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, 100, icons.star));
+    race.imageBox = hide(icon(w, page, "imageBox", {480, -250}, 130, icons.box));
     uiButton(w, page, "buttonMenu", {0, -370}, {360, 100}, "Menu", [&race] { race.loadMenu(); });
 }
 
 void tutorialPages(World& w, GameObject* canvas, adminRace& race) {
-    race.panelTutorial1 = hide(uiPanel(w, canvas, "panelTutorial1", {960, 250}, {900, 140}, {0.0f, 0.0f, 0.0f, 0.5f}));
-    uiText(w, race.panelTutorial1, "hint", {0, 0}, {880, 120}, "Drag left and right to steer", 52);
+    race.panelTutorial1 = hide(uiPanel(w, canvas, "panelTutorial1", {960, 250}, {980, 140}, {0.0f, 0.0f, 0.0f, 0.5f}));
+    icon(w, race.panelTutorial1, "hand", {-400, 0}, 120, raceIcons().hand);
+    uiText(w, race.panelTutorial1, "hint", {60, 0}, {820, 120}, "Drag left and right to steer", 52);
 
     race.panelTutorial = popUp(uiPanel(w, canvas, "panelTutorial", {960, 540}, {1100, 700}));
     GameObject* frame = race.panelTutorial;
@@ -168,13 +180,10 @@ GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
     // The power button is the roulette's window; its three icons slide through it.
     race.bottonPower = popUp(uiPanel(w, canvas, "bottonPower", {1720, 220}, {190, 190}, {0.1f, 0.1f, 0.1f, 0.8f}));
     race.bottonPower->addComponent<Button>()->onClick = [&race] { race.power(); };
-    const Vec4 icons[3] = {{0.15f, 0.12f, 0.1f, 1.0f}, {0.9f, 0.15f, 0.1f, 1.0f}, {0.15f, 0.55f, 1.0f, 1.0f}};
+    const SpriteRef pictures[3] = {raceIcons().oil, raceIcons().missile, raceIcons().speed};
     const char* names[3] = {"oil", "missile", "speed"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        GameObject* icon = uiPanel(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, {120, 120}, icons[i]);
-        icon->getComponent<Image>()->raycastTarget = false;
-        race.powers[i] = icon;
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        race.powers[i] = icon(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, 120, pictures[i]);
 
     standing(w, canvas, track);
     countdown(w, canvas, track);
