@@ -28,7 +28,8 @@ TEST(RaceIcons, EachIsAShapeOnClearGroundAndTheyDiffer) {
         EXPECT_GT(share, 0.15) << name;
         EXPECT_LT(share, 0.9) << name;
         for (const auto& [other, picture] : all) {
-            if (std::string(other) != name) EXPECT_NE(sprite->rgba, picture->rgba) << name << " and " << other;
+            if (std::string(other) == name) continue;
+            EXPECT_NE(sprite->rgba, picture->rgba) << name << " and " << other;
         }
     }
     EXPECT_EQ(&raceIcons(), &icons);
