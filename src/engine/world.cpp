@@ -135,6 +135,7 @@ GameObject* World::createObject(const std::string& name, GameObject* parent) {
     if (parent) {
         o->transform().parent_ = &parent->transform();
         parent->transform().children_.push_back(&o->transform());
+        o->refreshActiveInHierarchy();
     }
     return o;
 }

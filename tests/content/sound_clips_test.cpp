@@ -12,11 +12,12 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     const SoundClips a = synthesizeSoundClips();
     const SoundClips b = synthesizeSoundClips();
     for (const char* name :
-         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go"}) {
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go",
+          "splat2", "splat3", "groan1", "groan2", "groan3", "groan4", "skid", "slick"}) {
         const AudioClipRef clip = a.byName(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length(), 0.04) << name;
-        EXPECT_LT(clip->length(), 2.0) << name;
+        EXPECT_LT(clip->length(), 3.0) << name;  // the skid fades over 2.5 s
         float peak = 0;
         for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.5f) << name;
@@ -24,6 +25,19 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
         EXPECT_EQ(clip->samples, b.byName(name)->samples) << name;
     }
     EXPECT_FALSE(a.byName("nothing"));
+}
+
+// A run without a sound device keeps each clip's length (sources play for as long) but no samples.
+TEST(SoundClips, WithoutSamplesEveryClipKeepsItsLength) {
+    const SoundClips heard = synthesizeSoundClips(8000);
+    const SoundClips silent = synthesizeSoundClips(8000, false);
+    for (const char* name :
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+        ASSERT_TRUE(silent.byName(name)) << name;
+        EXPECT_TRUE(silent.byName(name)->samples.empty()) << name;
+        EXPECT_EQ(silent.byName(name)->frames(), heard.byName(name)->samples.size()) << name;
+        EXPECT_EQ(silent.byName(name)->length(), heard.byName(name)->length()) << name;
+    }
 }
 
 TEST(SoundClips, EngineLoopJoinsWithoutAClick) {

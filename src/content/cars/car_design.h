@@ -57,7 +57,7 @@ struct CarDesign {
 
 // The steering rule, in one place: strength = base + perControl * garage control. A narrow spread:
 // the starting car's weak control otherwise leaves it behind every early model in the curves.
-inline constexpr float kSteerBase = 10.0f;
+inline constexpr float kSteerBase = 9.5f;
 inline constexpr float kSteerPerControl = 0.3f;
 
 

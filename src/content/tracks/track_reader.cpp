@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <numbers>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "services/small_file.h"
 
 namespace dh {
 namespace {
@@ -18,6 +20,10 @@ std::string number(double v) {
     s << v;
     return s.str();
 }
+
+// A text from the file as a message shows it: quoted, with control and non-ASCII characters escaped,
+// so a message stays one line.
+std::string shown(const std::string& text) { return json(text).dump(-1, ' ', true, json::error_handler_t::replace); }
 
 // Reads the keys of one JSON object; the first problem is kept and later reads do nothing.
 class Fields {
@@ -79,7 +85,7 @@ public:
     void noOthers() {
         if (!ok()) return;
         for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!seen_.count(it.key())) return fail("unknown key \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) return fail("unknown key " + shown(it.key()));
     }
 
 private:
@@ -111,6 +117,94 @@ void readSection(Fields& f, SectionParams& s) {
         f.fail("probability must be 100: a gate that does not act leaves a car's progress behind and it never finishes");
 }
 
+// One list of the items object: every entry an object read by `read`, which names it in errors.
+template <class Read>
+void readItemList(Fields& items, const char* key, const std::string& where, std::string& error, Read&& read) {
+    const json* list = items.sub(key, json::value_t::array);
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size() && error.empty(); ++i) {
+        const std::string name = where + key + " " + std::to_string(i) + ": ";
+        if (!(*list)[i].is_object()) {
+            error = name + "must be an object";
+            return;
+        }
+        Fields f((*list)[i], name, error);
+        read(f, (*list)[i], name);
+        f.noOthers();
+    }
+}
+
+void readItems(const json& object, const std::string& path, TrackItems& out, std::string& error) {
+    const std::string where = path + ": items: ";
+    Fields items(object, where, error);
+    readItemList(items, "pickups", where, error, [&](Fields& f, const json&, const std::string&) {
+        PickupRow r;
+        f.num("s", r.s, 0.0, 1e5, true);
+        f.num("count", r.count, 1, 8);
+        f.num("spacing", r.spacing, 1.5, 20.0);
+        f.num("lateral", r.lateral, -20.0, 20.0);
+        out.pickups.push_back(r);
+    });
+    readItemList(items, "pads", where, error, [&](Fields& f, const json&, const std::string&) {
+        PadItem p;
+        std::string kind = "normal";
+        f.num("s", p.s, 0.0, 1e5, true);
+        f.num("lateral", p.lateral, -20.0, 20.0);
+        f.text("kind", kind);
+        f.num("width", p.width, 1.0, 40.0);
+        f.num("length", p.length, 1.0, 20.0);
+        if (kind == "turbo") p.kind = PadKind::turbo;
+        else if (kind != "normal") f.fail("kind must be normal or turbo, not \"" + kind + "\"");
+        out.pads.push_back(p);
+    });
+    readItemList(items, "ramps", where, error, [&](Fields& f, const json&, const std::string&) {
+        RampItem r;
+        f.num("s", r.s, 0.0, 1e5, true);
+        f.num("lateral", r.lateral, -20.0, 20.0);
+        f.num("width", r.width, 2.0, 40.0);
+        f.num("length", r.length, 2.0, 30.0);
+        f.num("height", r.height, 0.2, 4.0);
+        if (f.ok() && r.height > 0.5f * r.length) f.fail("height must be at most half of length");
+        out.ramps.push_back(r);
+    });
+    readItemList(items, "zombies", where, error, [&](Fields& f, const json&, const std::string& name) {
+        SpawnerGroup g;
+        f.num("from", g.from, 0.0, 1e5);
+        f.num("to", g.to, 0.0, 1e5);
+        f.num("count", g.count, 0, 64);
+        if (const json* list = f.sub("spawners", json::value_t::array)) {
+            for (std::size_t i = 0; i < list->size() && f.ok(); ++i) {
+                const std::string at = name + "spawners " + std::to_string(i) + ": ";
+                if (!(*list)[i].is_object()) {
+                    f.fail("spawners " + std::to_string(i) + " must be an object");
+                    break;
+                }
+                Fields sf((*list)[i], at, error);
+                SpawnerPlace p;
+                sf.num("s", p.s, 0.0, 1e5, true);
+                sf.num("lateral", p.lateral, -20.0, 20.0);
+                sf.noOthers();
+                g.spawners.push_back(p);
+            }
+        }
+        if (const json* list = f.sub("triggers", json::value_t::array)) {
+            for (const json& v : *list) {
+                if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0) {
+                    f.fail("triggers must be a list of distances (s) from 0");
+                    break;
+                }
+                g.triggers.push_back(v.get<float>());
+            }
+        }
+        if (!f.ok()) return;
+        if (g.spawners.empty() && g.count == 0) f.fail("the group has no spawners (give spawners, or from, to and count)");
+        else if (g.count > 0 && g.to <= g.from) f.fail("to must be beyond from");
+        else if (g.triggers.empty()) f.fail("the group has no triggers: nothing would ever refresh its spawners");
+        out.zombies.push_back(std::move(g));
+    });
+    items.noOthers();
+}
+
 }  // namespace
 
 bool parseTrackFile(const std::string& text, const std::string& path, TrackFile& out, std::string& error) {
@@ -118,7 +212,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also a number out of range ("1e999")
         error = path + ": damaged file: " + e.what();
         return false;
     }
@@ -142,7 +236,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.num("gridLength", t.gridLength, 18.0, 60.0);
     top.num("runOut", t.runOut, 10.0, 200.0);
     top.num("sky", t.sky, 0, 4);
-    top.skip("items");  // reserved for track objects; their builder reads them
+    if (const json* items = top.sub("items", json::value_t::object)) readItems(*items, path, t.items, error);
     SectionParams defaults;
     if (const json* d = top.sub("defaults", json::value_t::object)) {
         Fields df(*d, path + ": defaults: ", error);
@@ -165,6 +259,12 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.noOthers();
     if (!top.ok()) return false;
 
+    if (pieces->size() > kMaxTrackPieces) {
+        error = path + ": pieces: at most " + std::to_string(kMaxTrackPieces) + " pieces, not " +
+                std::to_string(pieces->size());
+        return false;
+    }
+    double centreLine = 0.0;
     for (std::size_t i = 0; i < pieces->size(); ++i) {
         const json& pj = (*pieces)[i];
         const std::string where = path + ": piece " + std::to_string(i);
@@ -182,7 +282,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         else if (type == "curve") p.type = PieceType::curve;
         else if (type == "ramp") p.type = PieceType::ramp;
         else {
-            error = where + ": type must be straight, curve or ramp, not \"" + type + "\"";
+            error = where + ": type must be straight, curve or ramp, not " + shown(type);
             return false;
         }
         Fields pf(pj, where + " (" + typeName(p.type) + "): ", error);
@@ -211,6 +311,8 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         }
         readSection(pf, p.section);
         pf.noOthers();
+        centreLine += p.type == PieceType::curve ? p.radius * std::fabs(p.angle) * std::numbers::pi / 180.0 : p.length;
+        if (centreLine > kMaxTrackLength) pf.fail("the road is longer than " + number(kMaxTrackLength) + " m up to here");
         if (!pf.ok()) return false;
         t.pieces.push_back(p);
     }
@@ -219,20 +321,18 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
 }
 
 bool readTrackFile(const std::string& path, TrackFile& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const SmallFile file = readSmallFile(path, kMaxTrackFileBytes);
+    if (!file.ok()) {
+        error = file.status == SmallFile::Status::missing ? path + ": cannot be read" : file.error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseTrackFile(text.str(), path, out, error);
+    return parseTrackFile(file.text, path, out, error);
 }
 
-std::string trackFilePath(int track) {
+std::string trackFilePath(int track, const std::string& folder) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.json", track);
-    return std::string(DH_SOURCE_DIR) + "/assets/tracks/" + name;
+    return (folder.empty() ? std::string(DH_SOURCE_DIR) + "/assets/tracks" : folder) + "/" + name;
 }
 
 }  // namespace dh
