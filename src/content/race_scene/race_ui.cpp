@@ -19,6 +19,7 @@
 #include "race/race_countdown.h"
 #include "race/race_hud.h"
 #include "race/race_pause.h"
+#include "race/roulette_window.h"
 #include "vehicles/fixed_touch_field.h"
 
 namespace dh {
@@ -182,8 +183,12 @@ GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
     race.bottonPower->addComponent<Button>()->onClick = [&race] { race.power(); };
     const SpriteRef pictures[3] = {raceIcons().oil, raceIcons().missile, raceIcons().speed};
     const char* names[3] = {"oil", "missile", "speed"};
-    for (std::size_t i = 0; i < 3; ++i)
+    auto* window = race.bottonPower->addComponent<RouletteWindow>();
+    window->place = adminRace::kRoulettePlace;
+    for (std::size_t i = 0; i < 3; ++i) {
         race.powers[i] = icon(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, 120, pictures[i]);
+        window->icons[i] = race.powers[i];
+    }
 
     standing(w, canvas, track);
     countdown(w, canvas, track);
