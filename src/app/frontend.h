@@ -23,6 +23,7 @@ public:
         bool sound = false;    // window: open the sound device (a run without one goes on muted)
         bool vsync = true;     // window: wait for the display's refresh at present
         std::string fontFile;
+        int msaaSamples = 4;   // anti-aliasing of the 3D pass; 0 = none
     };
     struct Events {
         bool quit = false;

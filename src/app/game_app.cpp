@@ -122,6 +122,7 @@ bool GameApp::start(std::string& error) {
         f.overlay = options_.overlay;
         f.sound = options_.mode == RunMode::Window && !options_.mute;
         f.fontFile = kFontRegular;
+        f.msaaSamples = options_.msaa;
         frontend_ = openFrontend(f, error);
         if (!frontend_) return false;
     }
