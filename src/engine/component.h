@@ -69,8 +69,9 @@ public:
     virtual void onEnable() {}
     virtual void start() {}
     virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base update and lateUpdate mark the component as having none, so later frames skip it.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -100,6 +101,8 @@ private:
     bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool destroyed_ = false;
+    bool noUpdate_ = false;      // its class has no update of its own
+    bool noLateUpdate_ = false;  // nor lateUpdate
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::pair<std::string, std::function<void()>>> calls_;
     std::vector<PendingCall> pendingCalls_;

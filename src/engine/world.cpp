@@ -52,7 +52,7 @@ void World::frame() {
     runPendingStarts();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (!c->noUpdate_ && c->started_ && c->isActiveAndEnabled()) c->update();
     }
     // Routines waiting for "the next frame" continue after the updates, like a frame's tail.
     auto waiting = std::move(nextFrameRoutines_);
@@ -61,7 +61,7 @@ void World::frame() {
     tweens_->advance();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if (!c->noLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     input_->endFrame();
