@@ -40,7 +40,7 @@
 #include "profile/data.h"
 #include "profile/game_services.h"
 #include "server/http/game_server.h"
-#include "services/curl_http_client.h"
+#include "services/settled_http_client.h"
 #include "services/memory_settings_store.h"
 #include "services/scripted_device.h"
 
@@ -59,31 +59,6 @@ double cpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
-
-// Answers at the first poll after the request: a poll blocks until every transfer open then
-// is done, and only then runs the handlers (whose own requests wait for the next poll).
-class SettledHttpClient : public HttpClient {
-public:
-    void get(const std::string& url, Handler onAnswer) override {
-        curl_.get(url, [this, onAnswer = std::move(onAnswer)](const std::string& body) {
-            answered_.emplace_back(onAnswer, body);
-        });
-    }
-    void poll() override {
-        while (curl_.inFlight() > 0) {
-            curl_.waitForActivity(20);
-            curl_.poll();
-        }
-        std::vector<std::pair<Handler, std::string>> now;
-        now.swap(answered_);
-        for (auto& [handler, body] : now) handler(body);
-    }
-    std::size_t inFlight() const override { return curl_.inFlight() + answered_.size(); }
-
-private:
-    CurlHttpClient curl_;
-    std::vector<std::pair<Handler, std::string>> answered_;
-};
 
 // A game server on a fresh SQLite file whose clock is the world's virtual clock (milliseconds
 // from noon of day 13 of season 3, when every level is open).

@@ -1,7 +1,8 @@
 // Frame time of the showcase rendered offscreen at 1280 x 720 with 500 extra meshes in view, on
 // whatever GL the machine has (llvmpipe without a GPU): the median over 300 frames, and the share
 // of the frame spent in the UI pass. The renderer waits for the GPU after each pass here, so the
-// pass times hold the GPU's work too. Argument: the 3D pass's resolution scale in percent.
+// pass times hold the GPU's work too. Arguments: the 3D pass's resolution scale in percent, the
+// multisamples of the 3D pass and the texture anisotropy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +68,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     dh::Renderer::Options r;
     r.fontFile = dh::kFontRegular;
     r.waitForGpuEachPass = true;
+    r.msaaSamples = static_cast<int>(state.range(1));
+    r.anisotropy = static_cast<float>(state.range(2));
     auto renderer = dh::Renderer::create(r, error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
@@ -112,6 +115,14 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ShowcaseFrame)->Arg(100)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: 3D scale in percent, multisamples (0 = none), texture anisotropy (1 = none).
+BENCHMARK(BM_ShowcaseFrame)
+    ->Args({100, 0, 1})
+    ->Args({100, 4, 1})
+    ->Args({100, 4, 8})
+    ->Args({60, 0, 1})
+    ->Args({60, 4, 8})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -51,4 +51,5 @@ add_library(dh_imgui STATIC ${DH_IMGUI_BACKENDS}/imgui_impl_sdl.cpp ${DH_IMGUI_B
 target_include_directories(dh_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
 target_compile_definitions(dh_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_link_libraries(dh_imgui PUBLIC PkgConfig::DH_IMGUI PkgConfig::DH_GLES SDL2::SDL2)
+set_target_properties(dh_imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)  # linked into the frontend module
 add_library(dh::imgui ALIAS dh_imgui)

@@ -15,7 +15,7 @@ function(dh_warnings target)
   endif()
 endfunction()
 
-# dh_library(name DIRS d... [EXCLUDE d...] [DEPS t...]): a static library of every .cpp under DIRS.
+# dh_library(name DIRS d... [EXCLUDE d-or-file...] [DEPS t...]): a static library of every .cpp under DIRS.
 function(dh_library name)
   cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(sources)
@@ -24,7 +24,7 @@ function(dh_library name)
     list(APPEND sources ${found})
   endforeach()
   foreach(x ${A_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${x}/")
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${x}(/|$)")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

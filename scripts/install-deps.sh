@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev libpqxx-dev postgresql
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang
   wrk
   locales
 )

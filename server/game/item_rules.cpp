@@ -1,5 +1,6 @@
 #include "server/game/item_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -10,7 +11,6 @@ namespace dh::server {
 namespace {
 
 constexpr std::int64_t kMaxMoney = std::numeric_limits<std::int32_t>::max();
-constexpr int kMaxCount = std::numeric_limits<std::int32_t>::max() - 1;
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
@@ -28,6 +28,10 @@ Denied forbidden() { return {Refusal::Forbidden, "purchase grants are off"}; }
 }  // namespace
 
 std::int64_t cappedMoney(std::int64_t money, std::int64_t add) { return money + add > kMaxMoney ? kMaxMoney : money + add; }
+
+int cappedCount(int count, int add) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{count} + add, kMaxCount));
+}
 
 Outcome<PlayerRecord> openItem(const PlayerRecord& record, std::string_view kind, int item) {
     PlayerRecord r = record;

@@ -1,6 +1,8 @@
 // Loot, purchases for coins, the garage, the character and the rating: each checks the record, then changes it.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "server/game/game_config.h"
@@ -34,5 +36,10 @@ Outcome<PlayerRecord> purchaseBag(const PlayerRecord& record, const GameConfig& 
 
 // Adds coins within the wire's int range: a reward is capped there, a purchase beyond it is refused.
 std::int64_t cappedMoney(std::int64_t money, std::int64_t add);
+
+// Box, bag and fragment counts stay at or below this, so the game's own "+ 1" still fits its int.
+inline constexpr int kMaxCount = std::numeric_limits<std::int32_t>::max() - 1;
+// Adds to a count, capped at kMaxCount (a reward beyond it is not given).
+int cappedCount(int count, int add);
 
 }  // namespace dh::server

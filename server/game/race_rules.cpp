@@ -60,7 +60,8 @@ Outcome<Applied> saveRace(const PlayerRecord& record, const RaceReport& report, 
 
     PlayerRecord r = record;
     const int best = r.board[level];
-    const bool box = best < boxScore(report.level) && total >= boxScore(report.level);
+    // A player holding the most boxes a count can hold wins none more (and the answer says so).
+    const bool box = best < boxScore(report.level) && total >= boxScore(report.level) && r.boxes1 < kMaxCount;
     if (total > best) r.board[level] = total;
     if (box) r.boxes1 += 1;
     const int reward = raceReward(total);

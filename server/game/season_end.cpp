@@ -30,7 +30,7 @@ Outcome<Applied> endSeason(const PlayerRecord& record, const Season& current,
     if (paid) {
         const SeasonReward reward = seasonReward(groupPlace(r.points(), *rivalPoints));
         r.money = cappedMoney(r.money, reward.coins);
-        r.boxes2 += reward.seasonBoxes;
+        r.boxes2 = cappedCount(r.boxes2, reward.seasonBoxes);
     }
     r.prevSeason = r.seasonPlayer;
     r.prevPoints = r.points();

@@ -12,6 +12,7 @@ int EmbeddedServer::start(const Options& options) {
     config.game.purchaseGrants = true;
     config.accessLog = options.log;
     config.clock = options.clock;
+    config.random = options.random;
     const int port = server_.start(config);
     if (options.log) {
         for (const std::string& note : server_.notes()) options.log("game server: " + note);

@@ -29,6 +29,8 @@ public:
         // Server time in ms, called on the server's threads; empty = the system clock. A game that
         // runs faster than wall time (headless) passes its own, so race times match the race.
         std::function<std::int64_t()> clock;
+        // Random bits for the server's draws (rival names, aliases); empty = the system's random device.
+        std::function<std::uint64_t()> random;
     };
 
     EmbeddedServer() = default;

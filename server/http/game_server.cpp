@@ -36,6 +36,15 @@ RandomSource systemRandom() {
     };
 }
 
+// A caller's source, one draw at a time across the request threads.
+RandomSource lockedRandom(std::function<std::uint64_t()> source) {
+    auto mutex = std::make_shared<std::mutex>();
+    return [source = std::move(source), mutex]() -> std::uint64_t {
+        std::lock_guard lock(*mutex);
+        return source();
+    };
+}
+
 // The still-encoded value of the only parameter `text`: nothing when there is no query, an error (nullopt
 // inside) when the query holds anything else.
 struct QueryText {
@@ -120,7 +129,8 @@ int GameServer::start(const GameServerConfig& config) {
     }
     Clock clock = config.clock ? config.clock : Clock(systemMs);
     impl->endpoints =
-        std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock, systemRandom());
+        std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock,
+                                       config.random ? lockedRandom(config.random) : systemRandom());
 
     if (!config.tlsCert.empty() || !config.tlsKey.empty()) {
         auto tls = std::make_unique<TlsHttp>(config.tlsCert.c_str(), config.tlsKey.c_str());

@@ -23,6 +23,9 @@ struct GameServerConfig {
     int keepAliveSeconds = 2;
     GameConfig game;
     std::function<std::int64_t()> clock;                   // server time in ms; empty = the system clock
+    // Random bits for aliases, generated drivers and name draws, called on the request threads one call at a
+    // time; empty = the system's random device. A seeded source makes a scratch server's answers repeat.
+    std::function<std::uint64_t()> random;
     // One line per request, called on the request threads one call at a time; empty = no log.
     std::function<void(const std::string&)> accessLog;
 };

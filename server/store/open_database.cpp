@@ -2,7 +2,9 @@
 
 #include "server/store/database.h"
 #include "server/store/migrations.h"
+#ifndef DH_SERVER_SQLITE_ONLY
 #include "server/store/postgres_database.h"
+#endif
 #include "server/store/sqlite_database.h"
 
 namespace dh::server {
@@ -15,7 +17,12 @@ std::unique_ptr<Database> openDatabase(const std::string& url, const std::string
         if (path.empty()) throw StoreError("sqlite: needs a file path");
         database = std::make_unique<SqliteDatabase>(path);
     } else if (u.rfind("postgresql://", 0) == 0 || u.rfind("postgres://", 0) == 0) {
+#ifdef DH_SERVER_SQLITE_ONLY
+        (void)schema;
+        throw StoreError("this program stores on SQLite only");
+#else
         database = std::make_unique<PostgresDatabase>(url, schema);
+#endif
     } else {
         throw StoreError("database URL must start with sqlite: or postgresql://");
     }

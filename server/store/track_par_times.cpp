@@ -2,13 +2,52 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 
 #include "server/game/catalogue.h"
 
 namespace dh::server {
+namespace {
+
+constexpr std::size_t kMaxTrackFileBytes = 4 << 20;
+
+// The text of a regular track file of at most kMaxTrackFileBytes, or nothing. Opened without
+// blocking and checked on the open file, so a FIFO put in the folder cannot hold the start.
+std::optional<std::string> readTrackText(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+        static_cast<std::uintmax_t>(info.st_size) <= kMaxTrackFileBytes) {
+        // One byte more than fstat saw: a file that grows meanwhile is refused, not read past its size.
+        std::string read(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        std::size_t have = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, read.data() + have, read.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) text = read.substr(0, have);
+                break;
+            }
+            have += static_cast<std::size_t>(n);
+            if (have == read.size()) break;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
 
 TrackParTimes TrackParTimes::load(const std::string& folder, double defaultParSeconds) {
     TrackParTimes times;
@@ -18,18 +57,14 @@ TrackParTimes TrackParTimes::load(const std::string& folder, double defaultParSe
         const std::filesystem::path path = std::filesystem::path(folder) / name;
         std::error_code error;
         if (!std::filesystem::exists(path, error)) continue;  // no file: the default par, should a season race it
-        std::ifstream file(path);
-        if (!file || !std::filesystem::is_regular_file(path, error)) {
-            times.problems_.push_back(name + ": unreadable");
+        const std::optional<std::string> text = readTrackText(path);
+        if (!text) {
+            times.problems_.push_back(name + ": not a readable regular file of at most " +
+                                      std::to_string(kMaxTrackFileBytes) + " bytes");
             times.broken_.insert(track);
             continue;
         }
-        nlohmann::json json;
-        try {
-            json = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
-        } catch (const std::exception&) {  // a read error below the parser
-            json = nlohmann::json::value_t::discarded;
-        }
+        const nlohmann::json json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
         if (json.is_discarded() || !json.is_object()) {
             times.problems_.push_back(name + ": not a JSON object");
             times.broken_.insert(track);

@@ -38,9 +38,12 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     cli.add_option("--config", o.configFile, "Config file (JSON) with ServiceBaseUrl, StorePageUrl, RewardedAdUnitId");
 
     // Development.
-    cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order)")
+    cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order; --script drives it)")
         ->check(CLI::Range(0, 29));
     cli.add_flag("--autopilot", o.autopilot, "The computer driver drives the player's car");
+    cli.add_option("--benchmark-frames", o.benchmarkFrames,
+                   "With --race N --offscreen: render N frames of the race as fast as they go, print fps and frame times")
+        ->check(CLI::Range(1, 1000000));
 
     try {
         cli.parse(argc, argv);
@@ -55,6 +58,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     }
     if (o.fullscreen && o.mode != RunMode::Window) {
         std::fprintf(stderr, "--fullscreen applies to a window only\n");
+        return ParsedCommandLine{std::nullopt, 2};
+    }
+    if (o.benchmarkFrames > 0 && (o.mode != RunMode::Offscreen || !o.race)) {
+        std::fprintf(stderr, "--benchmark-frames runs with --race N --offscreen\n");
         return ParsedCommandLine{std::nullopt, 2};
     }
     if (*serverOpt) o.config.ServiceBaseUrl = server;

@@ -1,14 +1,17 @@
 #include "app/game_app.h"
 
-#include <SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "app/automation_script.h"
+#include "app/frontend.h"
 #include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
@@ -24,14 +27,8 @@
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/http_poll_system.h"
 #include "engine/input.h"
-#include "engine/render/dev_overlay.h"
-#include "engine/render/display.h"
-#include "engine/render/png_file.h"
-#include "engine/render/renderer.h"
-#include "engine/render/sdl_input.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/render_model/tap_picker.h"
 #include "engine/scene_manager.h"
@@ -41,10 +38,12 @@
 #include "race/admin_race.h"
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
+#include "server/game/seeded_random.h"
 #include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
+#include "services/settled_http_client.h"
 #include "services/system_device.h"
 #include "services/user_folders.h"
 
@@ -54,6 +53,8 @@ namespace {
 
 constexpr double kMaxCatchUp = 0.25;  // seconds of wall time one loop turn may advance the game
 constexpr double kResultSettleSeconds = 4.0;  // after a race's result: the result canvas has slid in
+constexpr int kAnswerWaitMs = 10000;  // the game's own longest wait for an answer
+constexpr double kBenchmarkStartSeconds = 8.0;  // game time after a race scene's load
 
 }  // namespace
 
@@ -61,11 +62,10 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
     world_.reset();  // components first: they may still hold sounds and sprites
-    overlay_.reset();
-    renderer_.reset();
-    display_.reset();
-    audio_.reset();
-    SDL_Quit();
+    frontend_.reset();
+    // The client before the server: a kept-alive connection it still held would keep the
+    // server's worker waiting out its keep-alive time at stop.
+    http_.reset();
     server_.reset();
     if (!scratchFolder_.empty()) {
         std::error_code ignored;
@@ -99,6 +99,10 @@ bool GameApp::start(std::string& error) {
             }
             scratchFolder_ = tmpl;
             serverOptions.sqlitePath = (scratchFolder_ / "server.sqlite").string();
+            // Its draws (the rivals' names) follow the game's seed: the same seed, the same race.
+            serverOptions.random = [random = std::make_shared<server::SeededRandom>(options_.seed)] {
+                return random->next();
+            };
         }
         try {
             server_->start(serverOptions);
@@ -110,40 +114,42 @@ bool GameApp::start(std::string& error) {
     }
 
     if (options_.mode != RunMode::Headless) {
-        Display::Options d;
-        d.width = options_.width;
-        d.height = options_.height;
-        d.offscreen = options_.mode == RunMode::Offscreen;
-        d.fullscreen = options_.fullscreen;
-        display_ = Display::open(d, error);
-        if (!display_) return false;
-        Renderer::Options r;
-        r.fontFile = kFontRegular;
-        renderer_ = Renderer::create(r, error);
-        if (!renderer_) return false;
+        Frontend::Options f;
+        f.width = options_.width;
+        f.height = options_.height;
+        f.offscreen = options_.mode == RunMode::Offscreen;
+        f.fullscreen = options_.fullscreen;
+        f.overlay = options_.overlay;
+        f.sound = options_.mode == RunMode::Window && !options_.mute;
+        f.fontFile = kFontRegular;
+        frontend_ = openFrontend(f, error);
+        if (!frontend_) return false;
     }
-    if (options_.mode == RunMode::Window) {
-        overlay_ = std::make_unique<DevOverlay>(display_->window(), display_->glContext());
-        overlay_->setVisible(options_.overlay);
-        renderer_->overlay = [this] { overlay_->draw(*world_, renderer_->stats()); };
-        if (!options_.mute) {
-            std::string why;
-            audio_ = SdlMixerAudioBackend::open(why);
-            if (!audio_) log::warn("playing without sound: " + why);
-        }
-    }
+    AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
 
     // The world and its systems, in the order they run each frame: server answers and asset
     // completions first, then the UI's pointer events, so handlers see a whole frame's input.
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
-    auto curl = std::make_unique<CurlHttpClient>();
-    if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
-    http_ = std::move(curl);
+    // A development race without a window takes each answer at the first frame after its request,
+    // so a seed always gives the same race.
+    if (options_.race && options_.mode != RunMode::Window) {
+        http_ = std::make_unique<SettledHttpClient>();
+    } else {
+        auto curl = std::make_unique<CurlHttpClient>();
+        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
+        http_ = std::move(curl);
+    }
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
-        // A development race leaves the player's settings alone, and skips the first-run tutorial.
+        // A development race leaves the player's settings alone and skips the first-run tutorial;
+        // it races with the settings a first menu start writes (sound on, no name label,
+        // camera distance 6, the first car).
         auto scratch = std::make_unique<MemorySettingsStore>();
+        scratch->setInt("sound", 1);
+        scratch->setInt("name", 0);
+        scratch->setInt("distance", 6);
+        scratch->setInt("car", 0);
         scratch->setInt("first", 1);
         settings_ = std::move(scratch);
     } else {
@@ -158,16 +164,17 @@ bool GameApp::start(std::string& error) {
     auto* ui = world_->addSystem<UiSystem>(*world_);
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
     world_->addSystem<RenderSettings>();
-    world_->addSystem<AudioSystem>(audio_.get());
-    world_->input().setScreenSize(display_ ? display_->width() : options_.width,
-                                  display_ ? display_->height() : options_.height);
+    world_->addSystem<AudioSystem>(audio);
+    world_->input().setScreenSize(frontend_ ? frontend_->width() : options_.width,
+                                  frontend_ ? frontend_->height() : options_.height);
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
-    adminRace::autopilot = options_.autopilot;
+    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
 
     // Content: the scenes the game can open.
-    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
+    // Without a sound device only the clips' lengths count (a source plays for as long).
+    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
     registerShowcaseScene(*world_, sounds);
     registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
     registerCarPictures(*catalog_);
@@ -189,13 +196,14 @@ int GameApp::run() {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }
+    if (options_.benchmarkFrames) return runBenchmarkFrames();
     if (options_.race) return runRace();
     return options_.mode == RunMode::Window ? runWindow() : runUnattended();
 }
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = static_cast<CurlHttpClient*>(http_.get());
+    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
     const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
     if (options_.mode == RunMode::Window) {
         std::string error;
@@ -212,7 +220,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    o.waitForNetwork = waitForNetwork;
+    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {
@@ -220,6 +228,24 @@ int GameApp::runRace() {
             if (shot || w.now() < *options_.at) return;
             shot = true;
             if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
+        };
+    }
+    std::ifstream scriptLines;
+    std::unique_ptr<AutomationScript> script;
+    if (!options_.script.empty()) {
+        // The script drives the race from its start; the race then runs on to its result.
+        scriptLines.open(options_.script);
+        if (!scriptLines) {
+            std::cerr << "deadheat: cannot read " << options_.script << '\n';
+            return 2;
+        }
+        AutomationScript::Screenshot shoot;
+        if (frontend_) shoot = [this](const std::string& f, std::string& e) { return screenshot(f, e); };
+        script = std::make_unique<AutomationScript>(*world_, shoot, std::cout);
+        o.drive = [&](World&, std::string& error) {
+            if (script->run(scriptLines)) return true;
+            error = "the script " + options_.script + " failed";
+            return false;
         };
     }
     const RaceRunReport report = dh::runRace(*world_, o);
@@ -234,14 +260,72 @@ int GameApp::runRace() {
     return report.evaluated && shotError.empty() ? 0 : 1;
 }
 
+int GameApp::runBenchmarkFrames() {
+    const int track = *options_.race;
+    // A development run's settled client waits in its own poll; a plain one is waited for here.
+    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
+    const auto waitForNetwork = [curl] {
+        if (curl) curl->waitForAnswers(kAnswerWaitMs);
+    };
+    std::string error;
+    if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
+        std::cerr << "deadheat: " << error << '\n';
+        return 2;
+    }
+    adminRace::autopilot = true;
+    if (!world_->scenes().loadScene(raceSceneName(track))) {
+        std::cerr << "deadheat: no track " << track << " (assets/tracks)\n";
+        return 2;
+    }
+    // The cars off the grid and on their way, as most of a race looks.
+    world_->runFor(kBenchmarkStartSeconds);
+    const Vec2 size = world_->input().screenSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    using SteadyClock = std::chrono::steady_clock;
+    std::vector<double> frameMs, renderMs;
+    frameMs.reserve(static_cast<std::size_t>(options_.benchmarkFrames));
+    renderMs.reserve(frameMs.capacity());
+    frontend_->render(*world_, w, h);  // warm-up: shaders, meshes and textures uploaded
+    frontend_->finishFrame();
+    const auto begin = SteadyClock::now();
+    for (int i = 0; i < options_.benchmarkFrames; ++i) {
+        const auto start = SteadyClock::now();
+        world_->runFrames(1);
+        const auto drawn = SteadyClock::now();
+        frontend_->render(*world_, w, h);
+        frontend_->finishFrame();
+        const auto end = SteadyClock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        renderMs.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
+    }
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+    const auto percentile = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+    };
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%d frames at %dx%d: %.1f fps; frame ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
+                  "render ms p50 %.2f p90 %.2f p99 %.2f\n",
+                  options_.benchmarkFrames, w, h, options_.benchmarkFrames / seconds, percentile(frameMs, 0.5),
+                  percentile(frameMs, 0.9), percentile(frameMs, 0.99), percentile(frameMs, 1.0),
+                  percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99));
+    std::cout << line;
+    if (!options_.screenshot.empty() && !screenshot(options_.screenshot, error)) {
+        std::cerr << "deadheat: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 bool GameApp::screenshot(const std::string& file, std::string& error) {
-    if (!renderer_) {
+    if (!frontend_) {
         error = "no renderer: screenshots need --offscreen or a window";
         return false;
     }
     const Vec2 size = world_->input().screenSize();
-    renderer_->render(*world_, static_cast<int>(size.x), static_cast<int>(size.y));
-    return writePng(file, renderer_->readPixels(), error);
+    frontend_->render(*world_, static_cast<int>(size.x), static_cast<int>(size.y));
+    return frontend_->writeScreenshot(file, error);
 }
 
 int GameApp::runUnattended() {
@@ -256,7 +340,7 @@ int GameApp::runUnattended() {
             return 2;
         }
         AutomationScript::Screenshot shot;
-        if (renderer_) shot = [this](const std::string& f, std::string& e) { return screenshot(f, e); };
+        if (frontend_) shot = [this](const std::string& f, std::string& e) { return screenshot(f, e); };
         AutomationScript script(*world_, shot, std::cout);
         if (!script.run(in)) return 1;
     }
@@ -275,21 +359,12 @@ int GameApp::runUnattended() {
 
 int GameApp::runWindow() {
     using SteadyClock = std::chrono::steady_clock;
-    SdlInput input(*world_, *display_);
     Clock& clock = world_->clock();
     auto last = SteadyClock::now();
     auto lastPresent = last;
     bool quit = false;
     while (!quit) {
-        SDL_Event e;
-        SdlInput::Requests requests;
-        while (SDL_PollEvent(&e)) {
-            if (overlay_->handle(e)) continue;
-            input.handle(e, requests);
-        }
-        if (requests.toggleOverlay) overlay_->toggle();
-        if (requests.toggleFullscreen) display_->setFullscreen(!display_->fullscreen());
-        quit = requests.quit;
+        quit = frontend_->pollEvents(*world_).quit;
 
         // The game follows wall time, at most kMaxCatchUp per turn (a stall slows the game down
         // rather than running a burst of steps).
@@ -299,25 +374,27 @@ int GameApp::runWindow() {
         const auto framesBefore = clock.frameCount();
         world_->runFor(elapsed);
 
-        // Draw only when the game ran a frame: that caps drawing at the target frame rate.
-        if (clock.frameCount() != framesBefore) {
-            renderer_->render(*world_, display_->width(), display_->height());
+        // Draw whenever the game ran a frame since the last drawing, as soon as that drawing is
+        // done; on a display the present waits for its refresh. A paused game runs held frames
+        // on a standing clock and is drawn each turn.
+        if (clock.frameCount() != framesBefore || world_->paused()) {
+            frontend_->render(*world_, frontend_->width(), frontend_->height());
             if (options_.at && world_->now() >= *options_.at) {
                 if (!options_.screenshot.empty()) {
                     std::string error;
-                    if (!writePng(options_.screenshot, renderer_->readPixels(), error))
+                    if (!frontend_->writeScreenshot(options_.screenshot, error))
                         std::cerr << "deadheat: " << error << '\n';
                 }
                 quit = true;
             }
-            renderer_->present(display_->width(), display_->height());
-            display_->present();
-            const auto presented = SteadyClock::now();
-            overlay_->recordFrame(std::chrono::duration<double, std::milli>(presented - lastPresent).count());
-            lastPresent = presented;
+            const auto presentStart = SteadyClock::now();
+            frontend_->present(std::chrono::duration<double, std::milli>(presentStart - lastPresent).count());
+            lastPresent = SteadyClock::now();
         }
-        // Sleep until the next frame is due.
-        const double wait = clock.nextFrameTime() - world_->now();
+        // Sleep until the next frame is due, counting the wall time drawing took since the game
+        // last ran: a frame that draws in 17 ms must not wait out another 16.
+        const double owed = std::chrono::duration<double>(SteadyClock::now() - last).count();
+        const double wait = clock.nextFrameTime() - world_->now() - owed;
         if (wait > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait * 0.9));
     }
     return 0;

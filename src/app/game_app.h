@@ -13,10 +13,7 @@
 namespace dh {
 
 class World;
-class Display;
-class Renderer;
-class DevOverlay;
-class AudioBackend;
+class Frontend;
 class HttpClient;
 class EmbeddedServer;
 class AssetCatalog;
@@ -38,22 +35,20 @@ private:
     int runWindow();
     int runUnattended();  // offscreen or headless: the clock runs as fast as it can
     int runRace();        // --race N: ready the profile, then race (headless: to the report)
+    int runBenchmarkFrames();  // --race N --offscreen --benchmark-frames M: frame times
     bool screenshot(const std::string& file, std::string& error);
 
     AppOptions options_;
     std::string serviceBaseUrl_;
-    // Destroyed bottom-up: the world (and every component) before the renderer and the GL
-    // context it uses, the sound device after the sources that play on it.
+    // Destroyed bottom-up: the world (and every component) before the frontend's renderer, GL
+    // context and sound device; the HTTP client before the server it talks to.
     std::shared_ptr<std::atomic<std::int64_t>> serverClock_;  // offscreen and headless only
     std::filesystem::path scratchFolder_;  // the server's database then; removed at exit
     std::unique_ptr<EmbeddedServer> server_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<HttpClient> http_;
-    std::unique_ptr<AudioBackend> audio_;
-    std::unique_ptr<Display> display_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<Frontend> frontend_;  // none headless
     std::unique_ptr<AssetCatalog> catalog_;
     std::unique_ptr<World> world_;
 };

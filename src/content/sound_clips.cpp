@@ -40,11 +40,15 @@ private:
     float y_ = 0.0f;
 };
 
-AudioClipRef make(const std::string& name, int rate, double seconds, const std::function<float(double t)>& sample) {
+AudioClipRef make(const std::string& name, int rate, bool withSamples, double seconds, const std::function<float(double t)>& sample) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = rate;
     const auto count = static_cast<size_t>(std::lround(seconds * rate));
+    if (!withSamples) {
+        clip->silentFrames = count;
+        return clip;
+    }
     clip->samples.resize(count);
     for (size_t i = 0; i < count; ++i) clip->samples[i] = sample(static_cast<double>(i) / rate);
     float peak = 0.0f;
@@ -59,10 +63,10 @@ float envelope(double t, double attack, double decayTau) {
     return static_cast<float>(a * std::exp(-t / decayTau));
 }
 
-AudioClipRef engineLoop(int rate) {
+AudioClipRef engineLoop(int rate, bool withSamples) {
     // One second of whole cycles of every partial, so the loop point is seamless. The 55 Hz
     // fundamental with a 27.5 Hz firing pulse reads as a small four-cylinder at idle.
-    return make("engine", rate, 1.0, [](double t) {
+    return make("engine", rate, withSamples, 1.0, [](double t) {
         double s = 0.0;
         const double amps[] = {1.0, 0.6, 0.45, 0.25, 0.18, 0.1};
         for (int h = 0; h < 6; ++h) s += amps[h] * std::sin(kTau * 55.0 * (h + 1) * t + h * 0.7);
@@ -71,10 +75,10 @@ AudioClipRef engineLoop(int rate) {
     });
 }
 
-AudioClipRef crash(int rate) {
+AudioClipRef crash(int rate, bool withSamples) {
     Noise noise(7);
     LowPass lp;
-    return make("crash", rate, 0.7, [=](double t) mutable {
+    return make("crash", rate, withSamples, 0.7, [=](double t) mutable {
         const float n = lp.step(noise.next(), 3500.0, rate) * envelope(t, 0.002, 0.12);
         const float thump = static_cast<float>(std::sin(kTau * 70.0 * t)) * envelope(t, 0.001, 0.08);
         float rattle = 0.0f;
@@ -84,10 +88,10 @@ AudioClipRef crash(int rate) {
     });
 }
 
-AudioClipRef explosion(int rate) {
+AudioClipRef explosion(int rate, bool withSamples) {
     Noise noise(11);
     LowPass lp;
-    return make("explosion", rate, 1.6, [=](double t) mutable {
+    return make("explosion", rate, withSamples, 1.6, [=](double t) mutable {
         const double cutoff = 200.0 + 2400.0 * std::exp(-t / 0.25);
         const float rumble = lp.step(noise.next(), cutoff, rate) * envelope(t, 0.005, 0.45);
         const double f = 45.0 * std::exp(-t / 0.8) + 25.0;
@@ -96,10 +100,10 @@ AudioClipRef explosion(int rate) {
     });
 }
 
-AudioClipRef squeal(int rate) {
+AudioClipRef squeal(int rate, bool withSamples) {
     Noise noise(13);
     LowPass lp;
-    return make("squeal", rate, 0.8, [=](double t) mutable {
+    return make("squeal", rate, withSamples, 0.8, [=](double t) mutable {
         const double vibrato = 40.0 * std::sin(kTau * 9.0 * t);
         const double phase = kTau * 2200.0 * t + vibrato / 9.0;
         const float tone = static_cast<float>(std::sin(phase) + 0.3 * std::sin(2.0 * phase));
@@ -109,17 +113,17 @@ AudioClipRef squeal(int rate) {
     });
 }
 
-AudioClipRef click(int rate) {
-    return make("click", rate, 0.06, [](double t) {
+AudioClipRef click(int rate, bool withSamples) {
+    return make("click", rate, withSamples, 0.06, [](double t) {
         const float tone = static_cast<float>(std::sin(kTau * 1800.0 * t)) * envelope(t, 0.0005, 0.012);
         const float tick = t < 0.002 ? 1.0f - static_cast<float>(t / 0.002) : 0.0f;
         return tone + 0.5f * tick;
     });
 }
 
-AudioClipRef coins(int rate) {
+AudioClipRef coins(int rate, bool withSamples) {
     // Two bright notes (G6 then C7), square-ish.
-    return make("coins", rate, 0.55, [](double t) {
+    return make("coins", rate, withSamples, 0.55, [](double t) {
         auto note = [](double f, double tt) {
             if (tt < 0.0) return 0.0f;
             const double s =
@@ -130,9 +134,9 @@ AudioClipRef coins(int rate) {
     });
 }
 
-AudioClipRef pickup(int rate) {
+AudioClipRef pickup(int rate, bool withSamples) {
     double phase = 0.0;
-    return make("pickup", rate, 0.35, [=](double t) mutable {
+    return make("pickup", rate, withSamples, 0.35, [=](double t) mutable {
         const double f = 500.0 + 1000.0 * (t / 0.35);
         phase += kTau * f / rate;
         const double tri = 2.0 / std::numbers::pi * std::asin(std::sin(phase));
@@ -140,11 +144,11 @@ AudioClipRef pickup(int rate) {
     });
 }
 
-AudioClipRef missile(int rate) {
+AudioClipRef missile(int rate, bool withSamples) {
     Noise noise(17);
     LowPass lp;
     double phase = 0.0;
-    return make("missile", rate, 1.0, [=](double t) mutable {
+    return make("missile", rate, withSamples, 1.0, [=](double t) mutable {
         const float whoosh = lp.step(noise.next(), 600.0 + 2500.0 * t, rate);
         const double f = 300.0 + 500.0 * t;
         phase += kTau * f / rate;
@@ -154,11 +158,11 @@ AudioClipRef missile(int rate) {
     });
 }
 
-AudioClipRef splat(int rate) {
+AudioClipRef splat(int rate, bool withSamples) {
     Noise noise(19);
     LowPass lp;
     double phase = 0.0;
-    return make("splat", rate, 0.3, [=](double t) mutable {
+    return make("splat", rate, withSamples, 0.3, [=](double t) mutable {
         const float wet = lp.step(noise.next(), 900.0, rate) * envelope(t, 0.001, 0.05);
         const double f = 60.0 + 140.0 * std::exp(-t / 0.04);
         phase += kTau * f / rate;
@@ -166,25 +170,36 @@ AudioClipRef splat(int rate) {
     });
 }
 
+// A start-light beep: a clean tone with a soft edge, so a row of them reads as a countdown.
+AudioClipRef beep(const std::string& name, int rate, bool withSamples, double frequency, double seconds) {
+    return make(name, rate, withSamples, seconds, [=](double t) {
+        const double edge = std::min(1.0, std::min(t / 0.005, (seconds - t) / 0.04));
+        const double s = std::sin(kTau * frequency * t) + 0.2 * std::sin(kTau * 2.0 * frequency * t);
+        return static_cast<float>(s * edge);
+    });
+}
+
 }  // namespace
 
 AudioClipRef SoundClips::byName(const std::string& name) const {
-    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat})
+    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat, countBeep, goBeep})
         if (c && c->name == name) return c;
     return nullptr;
 }
 
-SoundClips synthesizeSoundClips(int rate) {
+SoundClips synthesizeSoundClips(int rate, bool withSamples) {
     SoundClips s;
-    s.engineLoop = engineLoop(rate);
-    s.crash = crash(rate);
-    s.explosion = explosion(rate);
-    s.squeal = squeal(rate);
-    s.click = click(rate);
-    s.coins = coins(rate);
-    s.pickup = pickup(rate);
-    s.missile = missile(rate);
-    s.splat = splat(rate);
+    s.engineLoop = engineLoop(rate, withSamples);
+    s.crash = crash(rate, withSamples);
+    s.explosion = explosion(rate, withSamples);
+    s.squeal = squeal(rate, withSamples);
+    s.click = click(rate, withSamples);
+    s.coins = coins(rate, withSamples);
+    s.pickup = pickup(rate, withSamples);
+    s.missile = missile(rate, withSamples);
+    s.splat = splat(rate, withSamples);
+    s.countBeep = beep("count", rate, withSamples, 880.0, 0.22);
+    s.goBeep = beep("go", rate, withSamples, 1760.0, 0.6);
     return s;
 }
 

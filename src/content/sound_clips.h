@@ -18,11 +18,14 @@ struct SoundClips {
     AudioClipRef pickup;
     AudioClipRef missile;
     AudioClipRef splat;
+    AudioClipRef countBeep;  // the start countdown's 3, 2, 1
+    AudioClipRef goBeep;     // and its GO, an octave higher and longer
 
     // By clip name ("engine", "crash", ...); nullptr when unknown.
     AudioClipRef byName(const std::string& name) const;
 };
 
-SoundClips synthesizeSoundClips(int sampleRate = 44100);
+// withSamples false: each clip has its length but no samples (nothing will hear them).
+SoundClips synthesizeSoundClips(int sampleRate = 44100, bool withSamples = true);
 
 }  // namespace dh

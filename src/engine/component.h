@@ -12,6 +12,7 @@
 //   onCollisionEnter/Exit, onTriggerEnter   after the physics step that saw the contact
 //   onPointerDown/Up   a pointer went down or up on this UI element (topmost under the pointer)
 //   onTap        a tap on this 3D object
+//   pausedUpdate every frame while the world is paused, in place of update (nothing else runs)
 // Disabled components and components of inactive objects get no update calls.
 #pragma once
 
@@ -78,6 +79,7 @@ public:
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
     virtual void onTap() {}
+    virtual void pausedUpdate() {}
 
 private:
     friend class GameObject;

@@ -16,6 +16,11 @@ public:
     // Old scene objects are about to be destroyed / the new scene has been built.
     virtual void sceneUnloading() {}
     virtual void sceneLoaded() {}
+    // The world was paused or resumed (the clock stands still in between).
+    virtual void pausedChanged(bool /*paused*/) {}
+    // A frame while paused, before the components' pausedUpdate: only what the pause screen
+    // needs runs (the UI's pointer events).
+    virtual void heldFrame() {}
 };
 
 }  // namespace dh

@@ -17,16 +17,18 @@ void GameObject::setLayer(int layer) {
     layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    activeInHierarchy_ = active;
+    for (Transform* k : transform_.children()) k->gameObject().refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_ || destroyed_) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     hierarchyChanged(wasActive);
 }
 

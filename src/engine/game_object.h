@@ -39,7 +39,8 @@ public:
 
     void setActive(bool active);
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every activation and parent change: read many times a frame.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     bool destroyed() const { return destroyed_ || destroyQueued_; }
 
     template <class T, class... Args>
@@ -105,6 +106,8 @@ private:
     void attach(std::unique_ptr<Component> component);
     // Called when activeSelf or the parent changed; wasActive = activeInHierarchy before.
     void hierarchyChanged(bool wasActive);
+    // Recomputes activeInHierarchy for this object and its descendants from their activeSelf.
+    void refreshActiveInHierarchy();
     void activateTree();    // awake/onEnable for this object and active descendants
     bool activateComponents();  // this object only; false if a hook deactivated it
     void deactivateTree();  // onDisable and routine ends for this object and descendants
@@ -115,6 +118,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf here and on every ancestor
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool survivesSceneLoad_ = false;

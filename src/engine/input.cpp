@@ -51,7 +51,16 @@ std::vector<PointerAction> Input::takeActions() {
     return out;
 }
 
+void Input::keyDown(Key key) {
+    const int k = static_cast<int>(key);
+    if (!held_[k]) pressed_[k] = true;
+    held_[k] = true;
+}
+
+void Input::keyUp(Key key) { held_[static_cast<int>(key)] = false; }
+
 void Input::endFrame() {
+    for (bool& p : pressed_) p = false;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Ended; }),
                    touches_.end());
     for (auto& t : touches_) {

@@ -11,6 +11,10 @@ namespace dh {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// The keys the game reads (desktop): steering and the pause.
+enum class Key { Left, Right, A, D, Escape };
+inline constexpr int kKeyCount = 5;
+
 struct Touch {
     int fingerId = 0;
     Vec2 position{0.0f};
@@ -36,6 +40,8 @@ public:
     void mouseMove(const Vec2& position);
     void mouseDown(const Vec2& position) { mouseMove(position), mouseButton_ = true, touchDown(-1, position); }
     void mouseUp(const Vec2& position) { mouseMove(position), mouseButton_ = false, touchUp(-1, position); }
+    void keyDown(Key key);
+    void keyUp(Key key);
 
     // Reading.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -44,6 +50,9 @@ public:
     Vec2 mousePosition() const { return mouse_; }
     bool mouseButton() const { return mouseButton_; }
     Vec2 screenSize() const { return screen_; }
+    bool keyHeld(Key key) const { return held_[static_cast<int>(key)]; }
+    // Went down since the previous frame ended (a key repeat does not count again).
+    bool keyPressed(Key key) const { return pressed_[static_cast<int>(key)]; }
 
     // UI system: takes the presses queued since the last frame.
     std::vector<PointerAction> takeActions();
@@ -56,6 +65,8 @@ private:
     Vec2 mouse_{0.0f};
     Vec2 screen_{1920.0f, 1080.0f};
     bool mouseButton_ = false;
+    bool held_[kKeyCount] = {};
+    bool pressed_[kKeyCount] = {};
 };
 
 }  // namespace dh

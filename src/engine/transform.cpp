@@ -23,6 +23,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActiveInHierarchy();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -38,6 +39,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    owner_.refreshActiveInHierarchy();
 }
 
 Transform* Transform::find(std::string_view name) const {

@@ -87,11 +87,18 @@ void World::resumeNextFrame(std::shared_ptr<RoutineState> state) {
     if (state) nextFrameRoutines_.push_back(std::move(state));
 }
 
-void World::runFor(double seconds) { clock_.advanceTo(clock_.now() + seconds); }
+void World::runFor(double seconds) {
+    if (paused_) return heldFrame();
+    clock_.advanceTo(clock_.now() + seconds);
+}
 
 bool World::runUntil(const std::function<bool()>& predicate, double limitSeconds) {
     const double limit = clock_.now() + limitSeconds;
     if (predicate()) return true;
+    if (paused_) {
+        heldFrame();
+        return predicate();
+    }
     while (clock_.nextEventTime() <= limit) {
         clock_.advanceTo(clock_.nextEventTime());
         if (predicate()) return true;
@@ -101,7 +108,24 @@ bool World::runUntil(const std::function<bool()>& predicate, double limitSeconds
 }
 
 void World::runFrames(int frames) {
-    for (int i = 0; i < frames; ++i) clock_.runToNextFrame();
+    for (int i = 0; i < frames; ++i) paused_ ? heldFrame() : static_cast<void>(clock_.runToNextFrame());
+}
+
+void World::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->pausedChanged(paused);
+}
+
+// A frame of the pause screen: the clock stands still.
+void World::heldFrame() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->heldFrame();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->pausedUpdate();
+    }
+    input_->endFrame();
+    flushDestroyed();
 }
 
 GameObject* World::createObject(const std::string& name, GameObject* parent) {
@@ -111,6 +135,7 @@ GameObject* World::createObject(const std::string& name, GameObject* parent) {
     if (parent) {
         o->transform().parent_ = &parent->transform();
         parent->transform().children_.push_back(&o->transform());
+        o->refreshActiveInHierarchy();
     }
     return o;
 }

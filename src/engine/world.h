@@ -42,6 +42,12 @@ public:
     bool runUntil(const std::function<bool()>& predicate, double limitSeconds);
     void runFrames(int frames);
 
+    // Pause: the clock stands still (no physics, frame updates, timers, routines or tweens);
+    // each runFor / runUntil / runFrames call runs held frames instead: the systems' heldFrame
+    // (UI pointer events) and the components' pausedUpdate, so a pause screen still answers.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
     // Objects.
     GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
     // Destroys at the end of the current event, or after `delay` seconds.
@@ -139,6 +145,8 @@ private:
     int buildDepth_ = 0;
     bool inFixedStep_ = false;
     bool tearingDown_ = false;
+    bool paused_ = false;
+    void heldFrame();
 };
 
 }  // namespace dh

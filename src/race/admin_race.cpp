@@ -109,4 +109,10 @@ void adminRace::buttonMenu() {
     startRoutine(loadLevel());
 }
 
+void adminRace::leaveRace() {
+    if (position > 0) return;  // crossed the line: the result page leads on
+    playClick();
+    startRoutine(loadLevel());
+}
+
 }  // namespace dh

@@ -99,6 +99,7 @@ public:
     GameObject* bottonPower = nullptr;     // scene: the power button
     std::array<GameObject*, 3> powers{};   // scene: roulette icons 0 oil, 1 missile, 2 speed; children
                                            //   of bottonPower, so their places are local (0, +-70)
+    GameObject* panelStart = nullptr;      // scene: covers the track until the player's car is on the grid
     GameObject* panelLoad = nullptr;       // scene: loading screen of the return to the menu
     GameObject* imageLoading = nullptr;
     Text* textLoading = nullptr;
@@ -189,6 +190,9 @@ public:
     // No-internet panel: try the failed request again, or give up and go to the menu.
     void buttonRetry();
     void buttonMenu();
+    // Quit from the pause: the race is left without a result, back to the menu.
+    void leaveRace();
+    bool leaving() const { return leaving_; }
 
     // ---- Tutorial ending (first race): three pages, gender, name, then the menu ----
     Routine winTutorial();
@@ -229,6 +233,7 @@ private:
     Routine countScore();
     Routine awaitField();
     void rankRunning();  // ranks every car still racing behind the finished ones
+    void fillWinnersList();  // rows of the winners list for every finished car, in finishing order
     Routine requestTime();
     Routine requestReward();
     RoutineHandle counter_;             // the running points count

@@ -47,8 +47,24 @@ void adminRace::playerFinished() {
 
 Routine adminRace::awaitField() {
     const double until = world().now() + kFieldWait;
-    co_await waitUntil([this, until] { return carsRuning.empty() || world().now() >= until; });
+    // Each car that crosses gets its row in the winners list as it comes in.
+    while (!carsRuning.empty() && world().now() < until) {
+        const std::size_t counted = winers.size();
+        co_await waitUntil(
+            [this, until, counted] { return winers.size() != counted || carsRuning.empty() || world().now() >= until; });
+        fillWinnersList();
+    }
     rankRunning();
+    fillWinnersList();
+}
+
+void adminRace::fillWinnersList() {
+    for (std::size_t a = 0; a < winers.size() && a < namesWin.size(); ++a) {
+        const auto number = static_cast<std::size_t>(std::clamp(winers[a]->number, 0, Data::kPlayerSlot));
+        scene::setText(namesWin[a], Data::namesR[number]);
+        scene::setSprite(bodyWin[a], bodyWinSp[number]);
+        scene::setSprite(headWin[a], headWinSp[number]);
+    }
 }
 
 void adminRace::rankRunning() {
@@ -77,12 +93,7 @@ Routine adminRace::winE() {
     if (position < 4) startRoutine(dance());
     startRoutine(resetPower());
     ready = false;
-    for (std::size_t a = 0; a < winers.size() && a < namesWin.size(); ++a) {
-        const auto number = static_cast<std::size_t>(std::clamp(winers[a]->number, 0, Data::kPlayerSlot));
-        scene::setText(namesWin[a], Data::namesR[number]);
-        scene::setSprite(bodyWin[a], bodyWinSp[number]);
-        scene::setSprite(headWin[a], headWinSp[number]);
-    }
+    fillWinnersList();
     if (mainCamera) mainCamera->velocity = 1.0f;
     co_await wait(1.0);
     if (readyEnd)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/text_label.h"
 #include "engine/world.h"
 #include "menu/scene_ops.h"
@@ -146,7 +147,11 @@ void adminRace::createCarPlayer(int i, int j) {
                                  if (mainCamera) {
                                      mainCamera->point = car->cameraPoint;
                                      mainCamera->target = car->cameraTarget;
+                                     // Behind the player's own car from its first frame on.
+                                     mainCamera->followed = object->getComponent<Rigidbody>();
+                                     mainCamera->snap();
                                  }
+                                 scene::setActive(panelStart, false);
                                  car->target = points.size() > static_cast<std::size_t>(j) ? points[static_cast<std::size_t>(j)] : nullptr;
                                  car->checkPoint = checkPoint;
                                  car->number = Data::kPlayerSlot;

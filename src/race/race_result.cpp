@@ -46,14 +46,15 @@ float dificultyAfter(int position, float dificulty) {
 
 RaceResult evaluateRace(const RaceAnswer& answer, int position, int score, float dificulty) {
     RaceResult r;
-    const auto minutes = static_cast<long long>(answer.timeMs / 60000.0);
-    const auto seconds = static_cast<long long>((answer.timeMs - static_cast<double>(minutes) * 60000.0) / 1000.0);
+    // Whole minutes in double first: a time far past the hour must not be cast to an integer.
+    const double minutes = std::trunc(answer.timeMs / 60000.0);
     r.timeScore = static_cast<int>(answer.timeScore);
     if (minutes > 60) {
         r.timeText = std::string("late");  // not a literal: GCC 12 -O3 warns falsely (-Wrestrict)
         r.timeScoreText = std::string("0");
     } else {
-        r.timeText = wire::formatInt(minutes) + ":" + wire::formatInt(seconds);
+        const auto seconds = static_cast<long long>((answer.timeMs - minutes * 60000.0) / 1000.0);
+        r.timeText = wire::formatInt(static_cast<long long>(minutes)) + ":" + wire::formatInt(seconds);
         r.timeScoreText = wire::formatInt(r.timeScore);
     }
     r.placeScore = placeScoreOf(position);

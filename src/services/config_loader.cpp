@@ -1,10 +1,8 @@
 #include "services/config_loader.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
+#include "services/small_file.h"
 #include "services/user_folders.h"
 #include "services/web_url.h"
 
@@ -13,15 +11,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr std::size_t kMaxConfigBytes = 1 << 20;  // three short texts
+
 // Reads `file` into `config`; returns the fault, or "" when it was fine.
 std::string readFile(const std::filesystem::path& file, bool required, Config& config) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return required ? "config file " + file.string() + " not found" : "";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot read config file " + file.string();
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SmallFile read = readSmallFile(file, kMaxConfigBytes);
+    if (read.status == SmallFile::Status::missing)
+        return required ? "config file " + file.string() + " not found" : "";
+    if (!read.ok()) return "config file " + read.error;
 
-    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json doc = Json::parse(read.text, nullptr, /*allow_exceptions=*/false);
     const std::string where = "config file " + file.string() + ": ";
     if (doc.is_discarded()) return where + "not valid JSON";
     if (!doc.is_object()) return where + "must be a JSON object";

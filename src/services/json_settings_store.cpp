@@ -2,14 +2,13 @@
 
 #include <climits>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
 #include "services/atomic_file.h"
 #include "services/log.h"
+#include "services/small_file.h"
 #include "services/user_folders.h"
 
 namespace dh {
@@ -44,19 +43,24 @@ std::filesystem::path JsonSettingsStore::defaultPath() { return userConfigFolder
 JsonSettingsStore::JsonSettingsStore(std::filesystem::path file) : path_(std::move(file)) { load(); }
 
 void JsonSettingsStore::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;  // first start
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        log::warn("settings: cannot read " + path_.string() + "; starting with empty settings");
-        return;
+    const SmallFile file = readSmallFile(path_, kMaxFileBytes);
+    switch (file.status) {
+        case SmallFile::Status::ok: break;
+        case SmallFile::Status::missing: return;  // first start
+        case SmallFile::Status::notRegular: return setAside("not a regular file");
+        case SmallFile::Status::tooLarge: return setAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        case SmallFile::Status::unreadable:
+            log::warn("settings: " + file.error + "; starting with empty settings");
+            return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string reason;
+    if (!parseSettings(file.text, values_, reason)) return setAside(reason);
+}
 
+bool JsonSettingsStore::parseSettings(const std::string& text, MemorySettingsStore& out, std::string& reason) {
     Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return setAside("not JSON");
-    if (!doc.is_object()) return setAside("not a JSON object");
+    if (doc.is_discarded()) return reason = "not JSON", false;
+    if (!doc.is_object()) return reason = "not a JSON object", false;
 
     MemorySettingsStore::Values values;
     for (const auto& [key, value] : doc.items()) {
@@ -65,10 +69,18 @@ void JsonSettingsStore::load() {
         } else if (std::optional<int> number = asInt(value)) {
             values[key] = *number;
         } else {
-            return setAside("\"" + key + "\" is neither an int nor a string");
+            return reason = "\"" + key + "\" is neither an int nor a string", false;
         }
     }
-    values_ = MemorySettingsStore(std::move(values));
+    out = MemorySettingsStore(std::move(values));
+    return true;
+}
+
+std::string JsonSettingsStore::settingsText(const MemorySettingsStore& values) {
+    Json doc = Json::object();
+    for (const auto& entry : values.values()) std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
+    // Text that is not UTF-8 would make the dump throw; it is written with U+FFFD instead.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 void JsonSettingsStore::setAside(const std::string& reason) {
@@ -115,10 +127,7 @@ void JsonSettingsStore::deleteKey(const std::string& key) {
 bool JsonSettingsStore::save() { return unsaved_ ? write() : true; }
 
 bool JsonSettingsStore::write() {
-    Json doc = Json::object();
-    for (const auto& [key, value] : values_.values()) std::visit([&](const auto& v) { doc[key] = v; }, value);
-    // Text that is not UTF-8 would make the dump throw; it is written with U+FFFD instead.
-    std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    const std::string text = settingsText(values_);
 
     std::string error;
     if (!writeFileAtomically(path_, text, error)) {

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "services/atomic_file.h"
 #include "services/device_id.h"
 #include "services/log.h"
+#include "services/small_file.h"
 #include "services/spawn_process.h"
 #include "services/user_folders.h"
 #include "services/web_url.h"
@@ -23,21 +21,15 @@ namespace {
 
 // The stored id, or "" when there is none worth keeping. A trailing newline (an editor's) is fine.
 std::string readId(const std::filesystem::path& file, bool& damaged) {
-    damaged = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) {
-        // Read a little more than a valid id can hold: enough to tell a long file is damaged.
-        text.resize(kMaxDeviceIdLength + 3);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-    }
+    // A little more than a valid id can hold: enough to tell a long file is damaged.
+    const SmallFile read = readSmallFile(file, kMaxDeviceIdLength + 2);
+    damaged = read.status != SmallFile::Status::missing;
+    if (!read.ok()) return {};
+    std::string text = read.text;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (isValidDeviceId(text)) return text;
-    damaged = true;
-    return {};
+    if (!isValidDeviceId(text)) return {};
+    damaged = false;
+    return text;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "engine/clock.h"
+#include "engine/game_object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/transform.h"
+#include "engine/world.h"
 
 namespace dh {
 
@@ -19,6 +23,29 @@ void Camera3th::fixedUpdate() {
         const Vec3 p = self.position();
         self.setPosition(p + (point->position() - p) * std::min(1.0f, dt * velocity));
     }
+    keepOutOfCars();
+}
+
+void Camera3th::snap() {
+    Transform& self = transform();
+    if (point) self.setPosition(point->position());
+    if (target) self.setRotation(lookRotation(target->position() - self.position(), kUp));
+    keepOutOfCars();
+}
+
+void Camera3th::keepOutOfCars() {
+    if (!followed || !target) return;
+    Transform& self = transform();
+    const Vec3 from = target->position();
+    const Vec3 back = self.position() - from;
+    const float length = glm::length(back);
+    if (length < 1e-3f) return;
+    RaycastHit hit;
+    if (!Physics::raycast(world(), from, back / length, length + kCarClearance, hit, Physics::kDefaultRaycastLayers, followed))
+        return;
+    if (!hit.gameObject || !(hit.gameObject->compareTag("Car") || hit.gameObject->compareTag("shot"))) return;
+    const float keep = std::max(0.0f, hit.distance - kCarClearance);
+    self.setPosition(from + back / length * keep);
 }
 
 }  // namespace dh

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/input.h"
 #include "engine/transform.h"
 #include "race/admin_race.h"
 #include "vehicles/car_variables.h"
@@ -29,6 +30,11 @@ float CarController::steerInput(const Vec2& touchDist) { return std::clamp(2.0f 
 void CarController::GetInput() {
     const FixedTouchField* field = adminRace::admin ? adminRace::admin->touchFild : nullptr;
     horizontalInput = field ? steerInput(field->TouchDist) : 0.0f;
+    // Desktop: a held arrow or A/D key is full steer; both sides held cancel out.
+    const Input& in = world().input();
+    const bool right = in.keyHeld(Key::Right) || in.keyHeld(Key::D);
+    const bool left = in.keyHeld(Key::Left) || in.keyHeld(Key::A);
+    if (left || right) horizontalInput = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
 }
 
 void CarController::HandleMotor() {

@@ -108,6 +108,8 @@ public:
     bool aiming = false;
     Rigidbody* rigidBody = nullptr;             // the car's body, taken at awake (the drivers share it)
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
+    // Driving order of the section the progress last counted (changePoint::order); 0 = the start.
+    std::int32_t sectionOrder = 0;
 
     // ---- Called by other components ----
     // At the race release (once per car): applies the level, arms the stuck check, resets flags.
@@ -144,6 +146,9 @@ public:
     // Collision reactions by the other object's tag; the contact hooks forward here.
     void collisionBegin(GameObject& other);
     void collisionEnd(GameObject& other);
+
+    // Wrecked and not yet moved back to the respawn point (the body still rolls on meanwhile).
+    bool awaitingRespawnMove() const { return awaitingMove_; }
 
     // Internal steps, public for the tests.
     void floorProbe();   // every physics step: casts the ray, then floorResult

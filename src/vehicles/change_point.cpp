@@ -38,6 +38,15 @@ float changePoint::curveFactor(float gateTypeCurve, std::int32_t n, float av, bo
     return 3.0f / (lane + 3.0f);
 }
 
+std::int32_t changePoint::gatesAhead(std::int32_t from) const {
+    std::int32_t d = order - from;
+    if (sections > 0) {
+        d = ((d % sections) + sections) % sections;
+        if (2 * d > sections) return 0;  // behind: driven backwards into it
+    }
+    return std::max(d, 0);
+}
+
 void changePoint::enter(GameObject& other) {
     if (!other.compareTag("Car")) return;
     Random& random = world().random();
@@ -45,13 +54,18 @@ void changePoint::enter(GameObject& other) {
     if (probability < randomProb) return;
     auto* car = other.getComponent<CarVariables>();
     if (!car || points.empty()) return;  // the track builder refuses a gate without lanes
+    // A wreck still rolls on until it is moved back to its section: it passes no gate.
+    if (car->awaitingRespawnMove()) return;
     carvariables = car;
 
     // A new section counts once and draws a lane; a gate of the current section changes neither.
+    // On an ordered route only a gate ahead counts, and one the car skipped (over a ramp) with it.
     const bool newSection = !car->checkPoint || &car->checkPoint->gameObject() != &gameObject();
-    if (newSection) {
+    const std::int32_t ahead = order < 0 ? 1 : gatesAhead(car->sectionOrder);
+    if (newSection && ahead > 0) {
         if (!idem) car->numberPoint = random.range(0, static_cast<int>(points.size()) - 1);
-        car->position += 1.0f;
+        car->position += static_cast<float>(ahead);
+        if (order >= 0) car->sectionOrder = order;
     }
     // A lane brought in from a wider section takes this section's outermost one.
     car->numberPoint = std::clamp(car->numberPoint, 0, static_cast<std::int32_t>(points.size()) - 1);

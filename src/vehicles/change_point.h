@@ -36,6 +36,14 @@ public:
     std::int32_t randomProb = 0;         // the last probability draw
     CarVariables* carvariables = nullptr;  // the car that last entered
 
+    // ---- Additions of this implementation ----
+    // Place of the section in driving order (0 = the start section); -1 = unordered, every new
+    // section counts. With an order a car's progress counts each gate once per lap, forward only:
+    // a car that spins and re-enters a section backwards, or meets a gate again after being moved
+    // back, is not counted twice.
+    std::int32_t order = -1;
+    std::int32_t sections = 0;  // gates of a loop route (the order wraps); 0 = point to point
+
     // A lane waypoint drawn uniformly from points (nullptr when the list is empty).
     Transform* getPoint();
     // The gate rule for one object entering; the trigger hook calls it.
@@ -47,6 +55,9 @@ public:
     // Steering factor a curve gate gives a car in lane n with steering strength av.
     // `coin` picks between the two formulas where the rule draws (6 < av <= 7).
     static float curveFactor(float gateTypeCurve, std::int32_t n, float av, bool coin);
+    // Sections this gate lies ahead of a car whose progress last counted section `from`:
+    // 0 for the same section or one behind (half a loop or more back), else how many gates on.
+    std::int32_t gatesAhead(std::int32_t from) const;
 };
 
 }  // namespace dh

@@ -11,6 +11,8 @@ namespace {
 // Large enough for any float/double in general form (sign, 17 digits, point, exponent).
 using Buffer = std::array<char, 64>;
 
+constexpr double kLargest15Digits = 1.79769313486231e308;  // just below DBL_MAX
+
 template <class T>
 std::string toText(T value) {
     Buffer buffer{};
@@ -102,7 +104,13 @@ std::string formatFloat(float value) {
     return out;
 }
 
-std::string formatDouble(double value) { return toGeneral(value, 15); }
+std::string formatDouble(double value) {
+    std::string text = toGeneral(value, 15);
+    // Next to the end of the range 15 digits round past it (-DBL_MAX -> "-1.79769313486232e+308", which no
+    // reader accepts): such a value is written as the largest 15-digit number inside the range.
+    if (std::isfinite(value) && !parseReal<double>(text)) text = toGeneral(std::copysign(kLargest15Digits, value), 15);
+    return text;
+}
 
 std::string formatBool(bool value) { return value ? "true" : "false"; }
 

@@ -14,7 +14,8 @@ std::string formatInt(std::int64_t value);
 // (when 7 are not enough, the value rounded to 7): 3.012345f -> "3.012345", 1e10f -> "1e+10".
 std::string formatFloat(float value);
 // General form with at most 15 significant digits; whole numbers below 1e15 come out as plain digits
-// (1734567890123.0 -> "1734567890123"), so milliseconds never carry a point or an exponent.
+// (1734567890123.0 -> "1734567890123"), so milliseconds never carry a point or an exponent. Every
+// finite value comes out as text parseDouble reads: near +-DBL_MAX it is rounded toward zero.
 std::string formatDouble(double value);
 std::string formatBool(bool value);  // "true" / "false"
 

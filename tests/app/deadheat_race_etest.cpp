@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -52,11 +53,66 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
         << last;
     EXPECT_TRUE(place >= 1 && place <= 8 && stars >= 0 && stars <= 3 && reward > 0) << last;
 
+    // The same race again: each server answer comes at the first frame after its request, however
+    // fast the server is, so the times are the same (the names are made up anew by the new server).
+    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const auto times = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream row(line);
+            int at = 0, respawns = 0;
+            std::string dot, name, unit, word;
+            double time = 0.0;
+            if (row >> at >> dot >> name >> time >> unit >> word >> respawns && dot == ".") {
+                kept += std::to_string(at) + " " + std::to_string(time) + " " + std::to_string(respawns) + "\n";
+            } else {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
+    EXPECT_EQ(times(again.out), times(run.out));
+
     // A run on the game's fast clock races against a scratch server, not the player's own record.
     bool playerDatabase = false;
     for (const auto& e : fs::recursive_directory_iterator(home))
         if (e.path().filename() == "server.sqlite") playerDatabase = true;
     EXPECT_FALSE(playerDatabase);
+    fs::remove_all(home);
+}
+
+// The same seed is the same race: finishing order, times and rival names. A script given with
+// the race drives it (here: a finger on the steering area, then a read of the points), and the
+// race still runs on to its result.
+TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
+    const fs::path home = fs::temp_directory_path() / "deadheat-race-seed-etest";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "9"};
+    const ProgramRun first = runDeadheat(args, home);
+    const ProgramRun second = runDeadheat(args, home);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+
+    const fs::path script = home / "steer.jsonl";
+    std::ofstream(script) << R"({"cmd":"advance","seconds":2.5}
+{"cmd":"press","name":"touchFild","finger":1}
+{"cmd":"drag","finger":1,"to":[990,300],"seconds":0.4}
+{"cmd":"release","finger":1}
+{"cmd":"read","name":"scoreText"}
+)";
+    const ProgramRun driven = runDeadheat({"--headless", "--race", "1", "--autopilot", "--seed", "9", "--script",
+                                           script.string()},
+                                          home);
+    EXPECT_EQ(driven.exitCode, 0) << driven.err;
+    EXPECT_NE(driven.out.find("\"scoreText\""), std::string::npos) << driven.out;
+    EXPECT_NE(driven.out.find("place "), std::string::npos) << driven.out;
+
+    std::ofstream(script) << R"({"cmd":"tap","name":"noSuchButton"})" << "\n";
+    const ProgramRun refused = runDeadheat({"--headless", "--race", "1", "--script", script.string()}, home);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
     fs::remove_all(home);
 }
 

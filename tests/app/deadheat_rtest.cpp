@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,8 @@ TEST_F(Program, CommandLineIsCheckedBeforeAnythingStarts) {
         {{"--headless", "--scene", "Nowhere", "--at", "1"}, 2},
         {{"--headless"}, 2},  // nothing to do
         {{"--headless", "--server", "ftp://example", "--at", "1"}, 2},
+        {{"--headless", "--race", "1", "--benchmark-frames", "3"}, 2},  // frames are drawn offscreen
+        {{"--offscreen", "--benchmark-frames", "3"}, 2},                // of a race
     };
     for (const Case& c : cases) {
         const ProgramRun run = runDeadheat(c.args, home);
@@ -132,6 +135,21 @@ TEST_F(Program, CommandLineIsCheckedBeforeAnythingStarts) {
         EXPECT_EQ(run.exitCode, c.exitCode) << line << "\n" << run.err;
     }
     EXPECT_EQ(pngSize(shot), std::make_pair(1280, 720));
+}
+
+TEST_F(Program, BenchmarkFramesDrawsARaceAndPrintsItsFrameTimes) {
+    const ProgramRun run =
+        runDeadheat({"--offscreen", "--race", "1", "--benchmark-frames", "4", "--width", "320", "--height", "180"}, home);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // "4 frames at 320x180: 61.0 fps; frame ms p50 ... ; render ms p50 ..."
+    int frames = 0, w = 0, h = 0;
+    double fps = 0.0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d frames at %dx%d: %lf fps", &frames, &w, &h, &fps), 4) << run.out;
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    EXPECT_GT(fps, 0.0);
+    EXPECT_NE(run.out.find("render ms p50"), std::string::npos) << run.out;
 }
 
 }  // namespace

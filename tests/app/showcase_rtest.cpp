@@ -86,8 +86,8 @@ TEST(ShowcaseRender, LabelShowsOverTheCarFacingTheCamera) {
         const PixelImage frame = renderFrame(s.world);
         const Vec3 anchor = s.object("Car").getComponent<TextLabel>()->anchor();
         const Vec3 p = Camera::main(s.world)->worldToScreenPoint(anchor, s.world.input().screenSize());
-        const float yellow = shareOf(frame, static_cast<int>(p.x) - 50, static_cast<int>(p.y) - 12,
-                                     static_cast<int>(p.x) + 50, static_cast<int>(p.y) + 12, labelYellow);
+        const float yellow = shareOf(frame, static_cast<int>(p.x) - 35, static_cast<int>(p.y) - 8,
+                                     static_cast<int>(p.x) + 35, static_cast<int>(p.y) + 8, labelYellow);
         if (*text)
             EXPECT_GT(yellow, 0.1f);
         else

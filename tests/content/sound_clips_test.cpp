@@ -12,7 +12,7 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     const SoundClips a = synthesizeSoundClips();
     const SoundClips b = synthesizeSoundClips();
     for (const char* name :
-         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go"}) {
         const AudioClipRef clip = a.byName(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length(), 0.04) << name;
@@ -24,6 +24,19 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
         EXPECT_EQ(clip->samples, b.byName(name)->samples) << name;
     }
     EXPECT_FALSE(a.byName("nothing"));
+}
+
+// A run without a sound device keeps each clip's length (sources play for as long) but no samples.
+TEST(SoundClips, WithoutSamplesEveryClipKeepsItsLength) {
+    const SoundClips heard = synthesizeSoundClips(8000);
+    const SoundClips silent = synthesizeSoundClips(8000, false);
+    for (const char* name :
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
+        ASSERT_TRUE(silent.byName(name)) << name;
+        EXPECT_TRUE(silent.byName(name)->samples.empty()) << name;
+        EXPECT_EQ(silent.byName(name)->frames(), heard.byName(name)->samples.size()) << name;
+        EXPECT_EQ(silent.byName(name)->length(), heard.byName(name)->length()) << name;
+    }
 }
 
 TEST(SoundClips, EngineLoopJoinsWithoutAClick) {

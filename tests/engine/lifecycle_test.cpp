@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene_manager.h"
@@ -74,6 +76,38 @@ TEST_F(Lifecycle, ChildrenFollowTheirParentsActivationAndInactiveObjectsGetNoUpd
     world.runFrames(1);
     EXPECT_EQ(probe->updates, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"c.awake0", "c.enable", "c.start", "c.disable", "c.enable"}));
+}
+
+// activeInHierarchy is kept, not walked: after every change it must still equal activeSelf
+// on the object and each ancestor.
+TEST_F(Lifecycle, ActiveInHierarchyFollowsActivationAndParentChanges) {
+    GameObject* a = world.createObject("a");
+    GameObject* b = world.createObject("b", a);
+    GameObject* c = world.createObject("c", b);
+    GameObject* d = world.createObject("d");
+    GameObject* e = world.createObject("e", d);
+    const auto walked = [](const GameObject* o) {
+        for (const Transform* t = &o->transform(); t; t = t->parent())
+            if (!t->gameObject().activeSelf()) return false;
+        return true;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"a off", [&] { a->setActive(false); }},
+        {"c to d", [&] { c->transform().setParent(&d->transform()); }},
+        {"d off", [&] { d->setActive(false); }},
+        {"a on", [&] { a->setActive(true); }},
+        {"b to e", [&] { b->transform().setParent(&e->transform(), false); }},
+        {"d on", [&] { d->setActive(true); }},
+        {"e off", [&] { e->setActive(false); }},
+        {"b to root", [&] { b->transform().setParent(nullptr); }},
+        {"child of e", [&] { world.createObject("f", e); }},
+        {"e destroyed", [&] { world.destroy(e); world.runFrames(1); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        world.forEachObject(
+            [&](const GameObject& o) { EXPECT_EQ(o.activeInHierarchy(), walked(&o)) << name << ": " << o.name(); });
+    }
 }
 
 TEST_F(Lifecycle, AnInactiveObjectIsAwokenOnlyWhenFirstActivated) {

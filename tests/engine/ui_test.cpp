@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/component.h"
 #include "engine/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -117,6 +120,46 @@ TEST_F(Ui, InputFieldTakesTypedTextWithinItsLimitAndEndsOnSubmit) {
     ui->submit();
     EXPECT_EQ(ended, "abcd");
     EXPECT_FALSE(field->focused());
+}
+
+// The pause holds the clock: no update, timer or physics step runs, yet the pause screen's
+// buttons answer, pausedUpdate runs, sound goes quiet and comes back at its volume.
+TEST_F(Ui, APausedWorldHoldsItsClockButItsButtonsStillAnswer) {
+    struct Counter : Component {
+        int updates = 0, held = 0, steps = 0;
+        void update() override { ++updates; }
+        void fixedUpdate() override { ++steps; }
+        void pausedUpdate() override { ++held; }
+    };
+    RecordingAudioBackend sound;
+    auto* audio = world.addSystem<AudioSystem>(&sound);
+    audio->setMasterVolume(0.8f);
+    auto* counter = world.createObject("counter")->addComponent<Counter>();
+    int clicks = 0, timers = 0;
+    element("resume", {960, 540}, {400, 200})->addComponent<Button>()->onClick = [&] { ++clicks; };
+    world.runFor(0.1);
+    world.clock().scheduleIn(0.05, [&] { ++timers; });
+
+    world.setPaused(true);
+    EXPECT_EQ(sound.masterVolume(), 0.0f);
+    const double at = world.now();
+    const int updates = counter->updates, steps = counter->steps;
+    world.runFor(5.0);
+    world.runFrames(3);
+    EXPECT_FALSE(world.runUntil([&] { return timers > 0; }, 5.0));
+    EXPECT_EQ(world.now(), at);
+    EXPECT_EQ(counter->updates, updates);
+    EXPECT_EQ(counter->steps, steps);
+    EXPECT_EQ(timers, 0);
+    EXPECT_EQ(counter->held, 5);
+    tap({960, 540});
+    EXPECT_EQ(clicks, 1);
+
+    world.setPaused(false);
+    EXPECT_FLOAT_EQ(sound.masterVolume(), 0.8f);
+    world.runFor(0.1);
+    EXPECT_EQ(timers, 1);
+    EXPECT_GT(counter->updates, updates);
 }
 
 }  // namespace

@@ -173,6 +173,13 @@ TEST(FinishAutopilot, ThePlayersCarIsDrivenAndTheFieldRacesOnToTheLine) {
     std::vector<int> order;
     for (CarVariables* c : r.race->winers) order.push_back(c->number);
     EXPECT_EQ(order, (std::vector<int>{4, 7, 6, 0, 1, 2, 3, 5})) << "counted as they cross";
+    // Every finisher gets its row, those that came in after the player too.
+    r.world.runFrames(1);
+    for (std::size_t a = 0; a < order.size(); ++a) {
+        const auto number = static_cast<std::size_t>(order[a]);
+        EXPECT_EQ(r.race->namesWin[a]->text, Data::namesR[number]) << "row " << a;
+        EXPECT_EQ(r.race->headWin[a]->sprite, r.race->headWinSp[number]) << "row " << a;
+    }
     adminRace::autopilot = false;
 }
 

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Over 60 minutes shows "late" and "0", but the time score still counts.
         Row{"3725000/150/false", 5, 0, 0.0f, "late", "0", 0, 150, 15, 0, -0.5f, false},
         Row{"3659000/150/false", 5, 0, 0.0f, "60:59", "150", 0, 150, 15, 0, -0.5f, false},
+        // A time no integer holds (a damaged answer) is late too, not an overflowing cast.
+        Row{"1e300/150/false", 5, 0, 0.0f, "late", "0", 0, 150, 15, 0, -0.5f, false},
         // Rewards round halves to even; stars stop at five.
         Row{"60000/345/false", 1, 0, 0.0f, "1:0", "345", 2000, 2345, 234, 2, 0.5f, false},
         Row{"60000/355/false", 1, 0, 0.0f, "1:0", "355", 2000, 2355, 236, 2, 0.5f, false},

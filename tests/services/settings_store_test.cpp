@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <functional>
@@ -156,6 +157,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsFile,
                                          DamagedCase{"TooSmallForInt", "{\"a\": -2147483649}"},
                                          DamagedCase{"NotUtf8", "{\"a\": \"\xff\xfe\"}"}),
                          [](const testing::TestParamInfo<DamagedCase>& p) { return p.param.name; });
+
+// What is at the settings path is not a file we may read whole: a folder, a FIFO that would wait for
+// a writer for ever, a file far larger than settings can be.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+};
+
+class SettingsPathIsNotAFile : public JsonSettingsFile, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(SettingsPathIsNotAFile, IsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
+    GetParam().make(file);
+    LogCapture log;
+    JsonSettingsStore store(file);
+
+    EXPECT_FALSE(store.hasKey("a"));
+    ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+    EXPECT_EQ(log.lines()[0].level, log::Level::warn) << log.joined();
+    EXPECT_NE(log.lines()[0].text.find("damaged"), std::string::npos) << log.joined();
+    EXPECT_EQ(folder.listing().rfind("settings.json.damaged-", 0), 0u) << folder.listing();
+
+    store.setInt("a", 5);
+    EXPECT_EQ(JsonSettingsStore(file).getInt("a"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPathIsNotAFile,
+    testing::Values(NotAFileCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+                    NotAFileCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+                    NotAFileCase{"TooLarge",
+                                 [](const std::filesystem::path& p) {
+                                     test::writeText(p, "{\"a\": \"" +
+                                                            std::string(JsonSettingsStore::kMaxFileBytes, 'x') + "\"}");
+                                 }}),
+    [](const testing::TestParamInfo<NotAFileCase>& p) { return p.param.name; });
 
 TEST_F(JsonSettingsFile, TwoDamagedFilesInTheSameSecondAreBothKept) {
     LogCapture log;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "content/cars/car_assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -111,6 +114,21 @@ TEST_F(PlayerCar, SquealIsHeldHalfASecondAndNeverStartsOnARampOrRightAfterACrash
         EXPECT_FALSE(squealing()) << blocker;
         pc->muteWheelsSound();
         world.runFor(0.6);
+    }
+}
+
+TEST_F(PlayerCar, ArrowsAndADKeysSteerFullyWhileHeldOverTheDrag) {
+    struct Case {
+        std::vector<Key> held;
+        float input;
+    };
+    const Case cases[] = {{{Key::Left}, -1.0f}, {{Key::A}, -1.0f}, {{Key::Right}, 1.0f}, {{Key::D}, 1.0f},
+                          {{Key::Left, Key::D}, 0.0f}, {{}, 0.0f}};
+    for (const Case& c : cases) {
+        for (Key k : c.held) world.input().keyDown(k);
+        pc->GetInput();
+        EXPECT_FLOAT_EQ(pc->horizontalInput, c.input) << c.held.size();
+        for (Key k : c.held) world.input().keyUp(k);
     }
 }
 

@@ -145,5 +145,78 @@ TEST_F(Gates, RespawnHeadsForALaneOfTheSectionGate) {
     EXPECT_EQ(ai->transform().position(), curve.spawns->checkPoints[0]->position());
 }
 
+// A loop of four ordered sections, as the track builder makes them: each gate counts once per lap.
+struct OrderedRoute : testing::Test {
+    RaceTrack track;
+    std::vector<Section> route;
+    CarVariables* car = nullptr;
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i) {
+            Section s = track.addSection(40.0f * static_cast<float>(i));
+            s.gate->order = i;
+            s.gate->sections = 4;
+            route.push_back(s);
+        }
+        car = track.addCar(route[0], 0.0f, 5.0f);
+        track.settle();
+    }
+    void pass(int gate) { route[static_cast<std::size_t>(gate)].gate->enter(car->gameObject()); }
+};
+
+TEST_F(OrderedRoute, AWreckRollingOnPassesNoGateAndCountsThemOnceAfterItsRespawn) {
+    pass(1);
+    car->StartCar();
+    car->destroyCar();
+    // Still rolling, black, through the next two sections before it is moved back.
+    pass(2);
+    pass(3);
+    EXPECT_EQ(car->position, 1.0f);
+    EXPECT_EQ(car->checkPoint, route[1].spawns);
+    track.world.runFor(2.1);
+    EXPECT_EQ(car->transform().position(), route[1].spawns->checkPoints[0]->position());
+    pass(2);
+    pass(3);
+    EXPECT_EQ(car->position, 3.0f);
+}
+
+TEST_F(OrderedRoute, ASpinBackIntoTheSectionBeforeCountsNothingTwice) {
+    pass(1);
+    pass(2);
+    pass(1);  // spun round, driven back over the gate of section 1
+    EXPECT_EQ(car->position, 2.0f);
+    EXPECT_EQ(car->checkPoint, route[1].spawns);  // it respawns where it is
+    pass(2);  // on again the right way
+    EXPECT_EQ(car->position, 2.0f);
+    pass(3);
+    pass(0);  // the lap wraps to the start section
+    pass(1);
+    EXPECT_EQ(car->position, 5.0f);
+}
+
+TEST_F(OrderedRoute, AGateJumpedOverIsCountedWithTheNextOne) {
+    pass(1);
+    pass(3);  // flew over gate 2
+    EXPECT_EQ(car->position, 3.0f);
+    EXPECT_EQ(car->sectionOrder, 3);
+}
+
+TEST(GatesAhead, ForwardWithinHalfALoopOnlyAndNoWrapPointToPoint) {
+    changePoint gate;
+    struct Case {
+        int order, sections, from, ahead;
+    };
+    const Case cases[] = {
+        {1, 6, 0, 1}, {0, 6, 5, 1}, {3, 6, 1, 2}, {2, 6, 2, 0},
+        {1, 6, 2, 0},  // one back
+        {4, 6, 1, 3},  // half a loop on still counts
+        {0, 0, 1, 0}, {3, 0, 1, 2},  // point to point
+    };
+    for (const Case& c : cases) {
+        gate.order = c.order;
+        gate.sections = c.sections;
+        EXPECT_EQ(gate.gatesAhead(c.from), c.ahead) << c.order << " of " << c.sections << " from " << c.from;
+    }
+}
+
 }  // namespace
 }  // namespace dh

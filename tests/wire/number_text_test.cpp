@@ -116,6 +116,22 @@ TEST(NumberText, RoundTripsAcrossTheRange) {
     }
 }
 
+TEST(NumberText, EveryFiniteDoubleWrittenReadsBack) {
+    // Fifteen digits of the range's ends round past it; they are written rounded toward zero instead.
+    const double max = std::numeric_limits<double>::max();
+    EXPECT_EQ(formatDouble(-max), "-1.79769313486231e+308");
+    EXPECT_EQ(formatDouble(max), "1.79769313486231e+308");
+    for (double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308, std::numeric_limits<double>::min(),
+                     std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()}) {
+        const auto back = parseDouble(formatDouble(v));
+        ASSERT_TRUE(back) << formatDouble(v);
+        EXPECT_LE(std::fabs(*back - v), 1e-14 * std::fabs(v)) << formatDouble(v);
+    }
+    for (float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::denorm_min()})
+        EXPECT_TRUE(parseFloat(formatFloat(v))) << formatFloat(v);
+}
+
 // A numpunct facet with a decimal comma and digit grouping, available whatever the machine has installed.
 struct CommaPunct : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }

@@ -109,7 +109,10 @@ CarLayout carLayout(const CarLook& look) {
     l.wheelRadius = look.wheelRadius;
     l.wheelWidth = look.shape == CarShape::buggy || look.shape == CarShape::pickup ? 0.42f : 0.32f;
     const float axle = look.length / 2.0f - 0.75f * look.wheelRadius - 0.25f;
-    const float track = look.width / 2.0f - l.wheelWidth / 2.0f + (look.shape == CarShape::buggy ? 0.12f : 0.0f);
+    // The tyres stand proud of the body sides: flush faces would flicker against each other, and
+    // from the chase camera above and behind a tyre tucked under the body is never seen.
+    const float proud = look.shape == CarShape::buggy ? 0.12f : 0.1f;
+    const float track = look.width / 2.0f - l.wheelWidth / 2.0f + proud;
     l.wheels[0] = Vec3(-track, look.wheelRadius, axle);
     l.wheels[1] = Vec3(track, look.wheelRadius, axle);
     l.wheels[2] = Vec3(-track, look.wheelRadius, -axle);

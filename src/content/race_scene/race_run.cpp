@@ -159,6 +159,11 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     goal->onFinish = [watch](CarVariables& c) { watch->crossed(c); };
 
     const double start = w.now();
+    if (o.drive && !o.drive(w, report.error)) {
+        adminRace::autopilot = autopilot;
+        if (report.error.empty()) report.error = "the automation stopped";
+        return report;
+    }
     const double limit = o.limitSeconds > 0.0 ? o.limitSeconds : 4.0 * race->timer + 120.0;
     HttpClient* http = GameServices::http(w);
     while (w.now() - start < limit) {
@@ -214,7 +219,8 @@ std::string formatRaceReport(const RaceRunReport& r) {
         out << line;
     }
     out << "place " << r.place << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
-        << ", reward " << r.reward << ", par " << r.par << " s\n";
+        << ", reward " << r.reward << ", par " << r.par << " s, " << wire::formatDouble(r.simulated)
+        << " s simulated\n";
     if (!r.error.empty()) out << "error: " << r.error << "\n";
     return out.str();
 }

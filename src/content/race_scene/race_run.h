@@ -24,6 +24,9 @@ struct RaceRunOptions {
     double limitSeconds = 0.0;      // simulated seconds from the scene load; 0 = 4 x par + 120
     std::function<void()> waitForNetwork;  // between frames while requests are open; none: no wait
     std::function<void(World&)> eachFrame;  // called after every frame (screenshots, probes)
+    // Called once after the scene load, before the run goes on to the result: drives the race on
+    // the clock (an automation script). False stops the run with `error`.
+    std::function<bool(World&, std::string& error)> drive;
 };
 
 struct RaceRunRow {

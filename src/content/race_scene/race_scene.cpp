@@ -56,11 +56,12 @@ Spot podiumSpot(const TrackLayout& t) {
 
 std::string raceSceneName(int track) { return "race" + std::to_string(track); }
 
-std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content) {
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content, const std::string& folder) {
     std::vector<std::string> errors;
     for (int n = 0; n < kTrackCount; ++n) {
-        const std::string path = trackFilePath(n);
-        if (!std::filesystem::exists(path)) continue;
+        const std::string path = trackFilePath(n, folder);
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) continue;
         TrackFile file;
         auto layout = std::make_shared<TrackLayout>();
         std::string error;
@@ -130,7 +131,11 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
         race->tapSound = content.sounds->click;
     }
     buildPodium(w, *race, podium.at, podium.heading);
-    buildRaceUi(w, *race);
+    RaceUiTrack ui;
+    ui.laps = layout.loop ? layout.laps : 0;
+    ui.sections = static_cast<int>(layout.sections.size());
+    ui.sounds = content.sounds.get();
+    buildRaceUi(w, *race, ui);
 }
 
 }  // namespace dh

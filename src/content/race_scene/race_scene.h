@@ -27,8 +27,10 @@ inline constexpr int kTrackCount = 30;
 std::string raceSceneName(int track);  // "race7"
 
 // Reads and checks every track file that exists and registers its scene. A file that is refused
-// registers nothing; its error (file and piece) is logged and returned.
-std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content = {});
+// registers nothing and stops no other; its error (file and piece, one line) is logged and returned.
+// `folder`: where the NN.json files are; empty = assets/tracks of the source tree.
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content = {},
+                                            const std::string& folder = {});
 
 // Registers the scene of one laid-out track.
 void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayout> layout,

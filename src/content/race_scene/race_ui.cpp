@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/race_scene/steering_hint.h"
+#include "content/sound_clips.h"
 #include "content/ui_builder.h"
+#include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +15,9 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/world.h"
 #include "race/admin_race.h"
+#include "race/race_countdown.h"
+#include "race/race_hud.h"
+#include "race/race_pause.h"
 #include "vehicles/fixed_touch_field.h"
 
 namespace dh {
@@ -104,15 +109,53 @@ void tutorialPages(World& w, GameObject* canvas, adminRace& race) {
     uiButton(w, race.panelName, "save", {0, -220}, {360, 100}, "Save", [&race] { race.buttonSaveName(); });
 }
 
+// Place, lap and time at the top right, beside the pause button; the wrong-way warning mid-screen.
+void standing(World& w, GameObject* canvas, const RaceUiTrack& track) {
+    GameObject* panelHud = uiPanel(w, canvas, "panelHud", {1560, 1000}, {460, 120}, kPanel);
+    auto* hud = panelHud->addComponent<RaceHud>();
+    hud->panelHud = panelHud;
+    hud->laps = track.laps;
+    hud->sections = track.sections;
+    hud->textPosition = uiText(w, panelHud, "textPosition", {-135, 0}, {170, 110}, "1/8", 64, kAccent);
+    hud->textLap = uiText(w, panelHud, "textLap", {90, 24}, {260, 56}, "", 38, kWhite, TextAlign::Right);
+    hud->textTime = uiText(w, panelHud, "textTime", {90, -26}, {260, 56}, "0:00.0", 38, kWhite, TextAlign::Right);
+    hud->wrongWay = hide(uiPanel(w, canvas, "wrongWay", {960, 800}, {620, 110}, {0.75f, 0.05f, 0.05f, 0.85f}));
+    uiText(w, hud->wrongWay, "text", {0, 0}, {600, 100}, "WRONG WAY", 64, kWhite);
+}
+
+void countdown(World& w, GameObject* canvas, const RaceUiTrack& track) {
+    GameObject* o = w.createObject("countdown", canvas);
+    auto* c = o->addComponent<RaceCountdown>();
+    c->audioSource = o->addComponent<AudioSource>();
+    if (track.sounds) {
+        c->countBeep = track.sounds->countBeep;
+        c->goBeep = track.sounds->goBeep;
+    }
+    c->text = uiText(w, o, "textCountdown", {960, 640}, {600, 300}, "", 240, kAccent);
+    c->text->gameObject().setActive(false);
+}
+
+void pauseControls(World& w, GameObject* canvas) {
+    GameObject* o = w.createObject("racePause", canvas);
+    auto* pause = o->addComponent<RacePause>();
+    pause->buttonPause = hide(uiButton(w, canvas, "buttonPause", {1850, 1000}, {110, 110}, "II", [pause] { pause->pause(); }));
+    // Full-screen and dark: the frozen race shows through, and no touch reaches what lies below.
+    pause->panelPause = hide(uiPanel(w, canvas, "panelPause", {960, 540}, {1920, 1080}, {0.0f, 0.0f, 0.0f, 0.55f}));
+    uiText(w, pause->panelPause, "title", {0, 220}, {900, 120}, "Paused", 96, kWhite);
+    uiButton(w, pause->panelPause, "buttonResume", {0, 40}, {520, 120}, "Resume", [pause] { pause->resume(); });
+    uiButton(w, pause->panelPause, "buttonQuit", {0, -120}, {520, 120}, "Quit to menu", [pause] { pause->quitToMenu(); });
+}
+
 }  // namespace
 
-GameObject* buildRaceUi(World& w, adminRace& race) {
+GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
     GameObject* canvas = w.createObject("Canvas");
     canvas->addComponent<Canvas>();
 
-    // Driving controls: the lower part of the screen is the steering area.
+    // Driving controls: the lower part of the screen is the steering area, invisible: the drag
+    // is felt, not shown.
     race.panelControls = hide(uiRect(w, canvas, "panelControls", {960, 540}, {1920, 1080}));
-    GameObject* touch = uiPanel(w, race.panelControls, "touchFild", {0, -290}, {1920, 500}, {1.0f, 1.0f, 1.0f, 0.04f});
+    GameObject* touch = uiPanel(w, race.panelControls, "touchFild", {0, -290}, {1920, 500}, {1.0f, 1.0f, 1.0f, 0.0f});
     race.touchFild = touch->addComponent<FixedTouchField>();
 
     race.labelScore = uiPanel(w, canvas, "labelScore", {230, 1010}, {400, 90});
@@ -131,8 +174,17 @@ GameObject* buildRaceUi(World& w, adminRace& race) {
         race.powers[i] = icon;
     }
 
+    standing(w, canvas, track);
+    countdown(w, canvas, track);
+
     resultCanvas(w, canvas, race);
     tutorialPages(w, canvas, race);
+
+    // Until the player's car stands on the grid the track is covered (the server's time and the
+    // cars are on their way); the no-internet panel, built next, shows over it.
+    race.panelStart = uiPanel(w, canvas, "panelStart", {960, 540}, {1920, 1080}, {0.03f, 0.04f, 0.06f, 1.0f});
+    uiText(w, race.panelStart, "textStart", {0, -100}, {800, 90}, "Loading", 56);
+    pauseControls(w, canvas);
 
     race.panelNoInternet = popUp(uiPanel(w, canvas, "panelNoInternet", {960, 540}, {900, 520}));
     uiText(w, race.panelNoInternet, "text", {0, 120}, {820, 200}, "No internet connection", 60);

@@ -83,6 +83,8 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
     gate->straight = sec.straight;
     gate->idem = p.idem;
     gate->timerPower = p.timerPower;
+    gate->order = sec.index;
+    gate->sections = t.loop ? static_cast<std::int32_t>(t.sections.size()) : 0;
     for (std::size_t i = 0; i < sec.lanes.size(); ++i)
         gate->points.push_back(marker(w, o, "lane" + std::to_string(i), sec.lanes[i]));
     auto* spawns = o->addComponent<checkPoint>();
@@ -93,13 +95,16 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
 
 // Paint across the road at the finish line: a chequered strip a little over the surface.
 GameObject* finishStripe(World& w, GameObject* parent, const TrackLayout& t) {
+    // Eight by two squares of 16 texels each: crisp edges up close (one texel a square smeared
+    // into grey), mipmaps further off.
+    constexpr int kSquare = 16;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "chequer";
-    sprite->width = 8;
-    sprite->height = 2;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const std::uint8_t v = ((x + y) % 2) ? 240 : 20;
+    sprite->width = 8 * kSquare;
+    sprite->height = 2 * kSquare;
+    for (int y = 0; y < sprite->height; ++y)
+        for (int x = 0; x < sprite->width; ++x) {
+            const std::uint8_t v = ((x / kSquare + y / kSquare) % 2) ? 240 : 20;
             sprite->rgba.insert(sprite->rgba.end(), {v, v, v, 255});
         }
     auto material = makeMaterial("finish", Vec4(1.0f));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <sstream>
 
 namespace dh {
@@ -358,26 +360,53 @@ struct Builder {
     }
 
     // No stretch of road may come closer to another than the two roads and their walls need.
+    // Centre-line points every 2 m go into a grid of cells `need` wide, so each point is only
+    // compared with the points of its own and the eight cells around it.
     bool noOverlap() {
         const float need = t.roadWidth + 2.0f * t.wallThickness + TrackMetrics::kClearance;
         const float neighbours = 2.0f * need;
-        std::vector<std::pair<float, Vec3>> pts;
-        const float step = 2.0f;
-        for (float s = t.sBegin; s < t.sEnd; s += step) pts.push_back({s, centreAt(t, s).p});
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            for (std::size_t j = i + 1; j < pts.size(); ++j) {
-                float along = pts[j].first - pts[i].first;
-                if (t.loop) along = std::min(along, t.length - along);
-                if (along < neighbours) continue;
-                const Vec3 d = pts[j].second - pts[i].second;
-                if (d.x * d.x + d.z * d.z < need * need)
-                    return fail(pieceName(pieceAt(pts[j].first)), "runs into " + pieceName(pieceAt(pts[i].first)) +
-                                                                        " (centre lines " +
-                                                                        num(std::sqrt(d.x * d.x + d.z * d.z)) +
-                                                                        " m apart, at least " + num(need) + " needed)");
-            }
+        const double step = 2.0;
+        struct Point {
+            float s;
+            Vec3 p;
+        };
+        std::vector<Point> pts;
+        const auto count = static_cast<std::size_t>(std::ceil((static_cast<double>(t.sEnd) - t.sBegin) / step));
+        pts.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto s = static_cast<float>(t.sBegin + static_cast<double>(k) * step);
+            if (s >= t.sEnd) break;
+            pts.push_back({s, centreAt(t, s).p});
         }
-        return true;
+        auto cellOf = [&](const Vec3& p) {
+            return std::pair<std::int64_t, std::int64_t>{static_cast<std::int64_t>(std::floor(p.x / need)),
+                                                         static_cast<std::int64_t>(std::floor(p.z / need))};
+        };
+        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells;
+        for (std::size_t i = 0; i < pts.size(); ++i) cells[cellOf(pts[i].p)].push_back(i);
+        // The first point (in road order) that meets an earlier one, as a pairwise walk finds it.
+        std::size_t bestI = pts.size(), bestJ = pts.size();
+        for (std::size_t i = 0; i < pts.size() && i < bestI; ++i) {
+            const auto [cx, cz] = cellOf(pts[i].p);
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto cell = cells.find({cx + dx, cz + dz});
+                    if (cell == cells.end()) continue;
+                    for (const std::size_t j : cell->second) {
+                        if (j <= i || j >= bestJ) continue;
+                        float along = pts[j].s - pts[i].s;
+                        if (t.loop) along = std::min(along, t.length - along);
+                        if (along < neighbours) continue;
+                        const Vec3 d = pts[j].p - pts[i].p;
+                        if (d.x * d.x + d.z * d.z < need * need) bestI = i, bestJ = j;
+                    }
+                }
+        }
+        if (bestJ == pts.size()) return true;
+        const Vec3 d = pts[bestJ].p - pts[bestI].p;
+        return fail(pieceName(pieceAt(pts[bestJ].s)), "runs into " + pieceName(pieceAt(pts[bestI].s)) + " (centre lines " +
+                                                          num(std::sqrt(d.x * d.x + d.z * d.z)) + " m apart, at least " +
+                                                          num(need) + " needed)");
     }
 
     std::vector<float> ribbonStations() const {

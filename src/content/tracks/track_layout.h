@@ -123,9 +123,13 @@ struct TrackMetrics {
     static constexpr float kMinSection = 10.0f;    // shortest route section
     static constexpr float kGridFrontRow = 4.0f;   // behind the start line
     static constexpr float kGridRowGap = 7.0f;
-    static constexpr float kFinishAfterStart = 2.0f;  // loops: finish line past the start-line gate
+    // Loops: finish line past the start-line gate and past that section's respawn points, so a
+    // car wrecked just over the gate on its last lap still reappears before the line.
+    static constexpr float kFinishAfterStart = 6.0f;
     static constexpr float kClearance = 2.0f;      // between the walls of two stretches of road
 };
+static_assert(TrackMetrics::kFinishAfterStart > TrackMetrics::kRespawnAfterGate + 1.0f,
+              "a car respawned in the start section must still cross the finish line");
 
 // Works out the layout and checks the track-data invariants: lanes on every gate, enough lanes
 // through `idem` sections, three respawn points per section, a closed loop, room for the grid and

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <numbers>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "services/small_file.h"
 
 namespace dh {
 namespace {
@@ -18,6 +20,10 @@ std::string number(double v) {
     s << v;
     return s.str();
 }
+
+// A text from the file as a message shows it: quoted, with control and non-ASCII characters escaped,
+// so a message stays one line.
+std::string shown(const std::string& text) { return json(text).dump(-1, ' ', true, json::error_handler_t::replace); }
 
 // Reads the keys of one JSON object; the first problem is kept and later reads do nothing.
 class Fields {
@@ -79,7 +85,7 @@ public:
     void noOthers() {
         if (!ok()) return;
         for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!seen_.count(it.key())) return fail("unknown key \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) return fail("unknown key " + shown(it.key()));
     }
 
 private:
@@ -118,7 +124,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also a number out of range ("1e999")
         error = path + ": damaged file: " + e.what();
         return false;
     }
@@ -165,6 +171,12 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.noOthers();
     if (!top.ok()) return false;
 
+    if (pieces->size() > kMaxTrackPieces) {
+        error = path + ": pieces: at most " + std::to_string(kMaxTrackPieces) + " pieces, not " +
+                std::to_string(pieces->size());
+        return false;
+    }
+    double centreLine = 0.0;
     for (std::size_t i = 0; i < pieces->size(); ++i) {
         const json& pj = (*pieces)[i];
         const std::string where = path + ": piece " + std::to_string(i);
@@ -182,7 +194,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         else if (type == "curve") p.type = PieceType::curve;
         else if (type == "ramp") p.type = PieceType::ramp;
         else {
-            error = where + ": type must be straight, curve or ramp, not \"" + type + "\"";
+            error = where + ": type must be straight, curve or ramp, not " + shown(type);
             return false;
         }
         Fields pf(pj, where + " (" + typeName(p.type) + "): ", error);
@@ -211,6 +223,8 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
         }
         readSection(pf, p.section);
         pf.noOthers();
+        centreLine += p.type == PieceType::curve ? p.radius * std::fabs(p.angle) * std::numbers::pi / 180.0 : p.length;
+        if (centreLine > kMaxTrackLength) pf.fail("the road is longer than " + number(kMaxTrackLength) + " m up to here");
         if (!pf.ok()) return false;
         t.pieces.push_back(p);
     }
@@ -219,20 +233,18 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
 }
 
 bool readTrackFile(const std::string& path, TrackFile& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const SmallFile file = readSmallFile(path, kMaxTrackFileBytes);
+    if (!file.ok()) {
+        error = file.status == SmallFile::Status::missing ? path + ": cannot be read" : file.error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseTrackFile(text.str(), path, out, error);
+    return parseTrackFile(file.text, path, out, error);
 }
 
-std::string trackFilePath(int track) {
+std::string trackFilePath(int track, const std::string& folder) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.json", track);
-    return std::string(DH_SOURCE_DIR) + "/assets/tracks/" + name;
+    return (folder.empty() ? std::string(DH_SOURCE_DIR) + "/assets/tracks" : folder) + "/" + name;
 }
 
 }  // namespace dh

@@ -21,7 +21,7 @@ void AudioSource::setVolume(float volume) {
 void AudioSource::play() {
     stopVoice(main_);
     mainPlaying_ = false;
-    if (!clip || clip->samples.empty() || !isActiveAndEnabled()) return;
+    if (!clip || clip->frames() == 0 || !isActiveAndEnabled()) return;
     mainPlaying_ = true;
     mainLoops_ = loop;
     mainEnd_ = world().now() + clip->length();
@@ -36,7 +36,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClipRef& oneShot, float volumeScale) {
-    if (!oneShot || oneShot->samples.empty() || !isActiveAndEnabled()) return;
+    if (!oneShot || oneShot->frames() == 0 || !isActiveAndEnabled()) return;
     forgetEndedOneShots();
     AudioBackend::Voice v = 0;
     if (auto* b = backend()) v = b->play(oneShot, volume_ * std::max(0.0f, volumeScale), false);

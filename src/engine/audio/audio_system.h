@@ -17,10 +17,13 @@ public:
     // 0..1 (clamped); 0 mutes everything, 1 is full volume.
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
+    // Silent while the world is paused; the master volume comes back on resume.
+    void pausedChanged(bool paused) override;
 
 private:
     AudioBackend* backend_;
     float masterVolume_ = 1.0f;
+    bool held_ = false;  // paused: the backend is silent
 };
 
 }  // namespace dh

@@ -29,8 +29,18 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's pools hold 4,096 contact manifolds and pair algorithms, every one touched at start
+// (8.8 MB). A race of eight cars peaks near 75 manifolds and 125 algorithms; past the pool Bullet
+// takes more from the heap, with the same results.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

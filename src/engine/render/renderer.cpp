@@ -27,21 +27,22 @@ double msSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-void Renderer::Target::ensure(int w, int h, bool withDepth) {
-    if (fbo && w == width && h == height) return;
+void Renderer::Target::ensure(int w, int h, bool withDepth, int s) {
+    if (fbo && w == width && h == height && s == samples) return;
     release();
     width = w;
     height = h;
+    samples = s;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     if (withDepth) {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
 }
@@ -71,17 +72,24 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     r->meshes_ = std::make_unique<GpuMeshCache>();
-    r->textures_ = std::make_unique<TextureCache>();
+    r->textures_ = std::make_unique<TextureCache>(options.anisotropy);
     r->batch_ = std::make_unique<QuadBatch>();
     r->sky_ = std::make_unique<SkyPass>();
     r->meshPass_ = std::make_unique<MeshPass>();
     r->labels_ = std::make_unique<LabelPass>();
     r->ui_ = std::make_unique<UiPass>();
+    if (options.msaaSamples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        r->samples_ = std::min(options.msaaSamples, static_cast<int>(most));
+        if (r->samples_ < 2) r->samples_ = 0;
+    }
     return r;
 }
 
 Renderer::~Renderer() {
     scene_.release();
+    resolved_.release();
     frame_.release();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
@@ -100,7 +108,7 @@ void Renderer::render(const World& world, int width, int height) {
     const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
     frame_.ensure(width, height, false);
-    scene_.ensure(sw, sh, true);
+    scene_.ensure(sw, sh, true, samples_);
     stats.sceneSize = {static_cast<float>(sw), static_cast<float>(sh)};
     batch_->resetStats();
 
@@ -120,11 +128,20 @@ void Renderer::render(const World& world, int width, int height) {
         stats.triangles = m.triangles;
         stats.labels = labels_->draw(world, view, *font_, fontTexture_, *batch_);
     }
-    // Scale up into the frame.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    // Resolve and scale up into the frame. A multisampled pass resolves only at its own size, so a
+    // scaled one is resolved first and then stretched.
+    const bool sameSize = sw == width && sh == height;
+    GLuint source = scene_.fbo;
+    if (samples_ > 0 && !sameSize) {
+        resolved_.ensure(sw, sh, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = resolved_.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     sync();
     stats.sceneMs = msSince(start);
 

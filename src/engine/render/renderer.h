@@ -32,6 +32,12 @@ public:
     struct Options {
         std::filesystem::path fontFile;
         bool waitForGpuEachPass = false;  // profiling: per-pass times include the GPU's work
+        // Multisample anti-aliasing of the 3D pass (smooth edges); 0 or 1 = off. Lowered to what
+        // the GPU offers.
+        int msaaSamples = 4;
+        // Texture filtering along slanted views; 1 = off. Off by default: in software GL (no GPU)
+        // 8 triples the frame time (bench/README.md).
+        float anisotropy = 1.0f;
     };
 
     // nullptr and a reason in `error` when the font cannot be loaded.
@@ -58,8 +64,8 @@ public:
 private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
-        int width = 0, height = 0;
-        void ensure(int w, int h, bool withDepth);
+        int width = 0, height = 0, samples = 0;
+        void ensure(int w, int h, bool withDepth, int samples = 0);
         void release();
     };
     Renderer() = default;
@@ -75,8 +81,10 @@ private:
     std::unique_ptr<MeshPass> meshPass_;
     std::unique_ptr<LabelPass> labels_;
     std::unique_ptr<UiPass> ui_;
-    Target scene_;
+    Target scene_;     // the 3D pass, multisampled when anti-aliased
+    Target resolved_;  // the multisampled 3D pass resolved at its own size, when it is scaled
     Target frame_;
+    int samples_ = 0;  // of the 3D pass; 0 = single-sampled
     FrameStats stats_;
 };
 

@@ -5,7 +5,23 @@
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
+#include <optional>
+
 namespace dh {
+namespace {
+
+std::optional<Key> gameKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_ESCAPE: return Key::Escape;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 SdlInput::SdlInput(World& world, const Display& display) : world_(world), display_(display) { syncScreenSize(); }
 
@@ -75,7 +91,11 @@ void SdlInput::handle(const SDL_Event& e, Requests& requests) {
         case SDL_TEXTINPUT:
             if (ui) ui->typeText(e.text.text);
             break;
+        case SDL_KEYUP:
+            if (auto key = gameKey(e.key.keysym.sym)) in.keyUp(*key);
+            break;
         case SDL_KEYDOWN:
+            if (auto key = gameKey(e.key.keysym.sym)) in.keyDown(*key);
             switch (e.key.keysym.sym) {
                 case SDLK_BACKSPACE:
                     if (ui) ui->backspace();

@@ -1,12 +1,13 @@
 #include "engine/render/texture_cache.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dh {
 
 namespace {
 
-GLuint upload(int width, int height, const std::uint8_t* rgba) {
+GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -18,14 +19,20 @@ GLuint upload(int width, int height, const std::uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     return t;
 }
 
 }  // namespace
 
-TextureCache::TextureCache() {
+TextureCache::TextureCache(float anisotropy) {
+    if (anisotropy > 1.0f && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        anisotropy_ = std::min(anisotropy, static_cast<float>(most));
+    }
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white);
+    white_ = upload(1, 1, white, 1.0f);
 }
 
 TextureCache::~TextureCache() {
@@ -43,7 +50,7 @@ GLuint TextureCache::get(const SpriteRef& sprite) {
         glDeleteTextures(1, &it->second.texture);
         entries_.erase(it);
     }
-    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data())};
+    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data(), anisotropy_)};
     entries_.emplace(sprite.get(), e);
     return e.texture;
 }

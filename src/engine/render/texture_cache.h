@@ -13,7 +13,9 @@ namespace dh {
 
 class TextureCache {
 public:
-    TextureCache();
+    // `anisotropy`: the most texels a sample may blend along a slanted view (the road ahead stays
+    // sharp instead of smearing); 1 = off, lowered to what the GPU offers.
+    explicit TextureCache(float anisotropy = 1.0f);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
@@ -31,6 +33,7 @@ private:
     };
     std::unordered_map<const Sprite*, Entry> entries_;
     GLuint white_ = 0;
+    float anisotropy_ = 1.0f;
 };
 
 }  // namespace dh

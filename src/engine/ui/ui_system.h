@@ -40,6 +40,7 @@ public:
     std::function<void(const Vec2& screenPoint)> onWorldTap;
 
     void beginFrame() override;
+    void heldFrame() override { beginFrame(); }  // the pause screen's buttons answer
     void sceneUnloading() override;
 
     // InputField calls these on focus changes.

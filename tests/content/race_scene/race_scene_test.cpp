@@ -1,7 +1,11 @@
 #include "content/race_scene/race_scene.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "content/cars/car_assets.h"
@@ -52,6 +56,30 @@ struct Scene {
         return o ? o->getComponent<Button>() : nullptr;
     }
 };
+
+TEST(RaceScene, ABadTrackFileStopsNeitherTheOtherTracksNorTheGame) {
+    Scene s;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("dh-race-scenes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "03.json");  // a folder where a file should be
+    std::filesystem::copy_file(trackFilePath(1), folder / "01.json");
+    std::ofstream(folder / "02.json") << R"({"format": 1, "timer": 1e999, "pieces": []})";  // past any double
+    ASSERT_EQ(::mkfifo((folder / "04.json").c_str(), 0600), 0);  // would wait for a writer for ever
+    std::ofstream(folder / "05.json") << R"({"format": 1, "timer": 60, "pieces": [{"type": "straight", "length": 20)"
+                                      << R"(}], "\nkey": 1})";
+
+    const std::vector<std::string> errors = registerRaceScenes(s.world, {}, folder.string());
+    ASSERT_EQ(errors.size(), 4u);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        const std::string file = (folder / ("0" + std::to_string(i + 2) + ".json")).string();
+        EXPECT_EQ(errors[i].rfind(file, 0), 0u) << errors[i];
+        EXPECT_EQ(errors[i].find('\n'), std::string::npos) << "one line: " << errors[i];
+    }
+    EXPECT_TRUE(s.world.scenes().hasScene(raceSceneName(1)));
+    for (int track : {0, 2, 3, 4, 5}) EXPECT_FALSE(s.world.scenes().hasScene(raceSceneName(track))) << track;
+    EXPECT_TRUE(s.world.scenes().loadScene(raceSceneName(1)));
+    std::filesystem::remove_all(folder);
+}
 
 TEST(RaceScene, EveryShippedTrackRegistersAndBindsEveryFieldTheRaceUses) {
     Scene s;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace dh {
@@ -25,6 +30,14 @@ std::string edit(const std::string& from, const std::string& to) {
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) t.replace(at, from.size(), to);
     return t;
+}
+
+// A point-to-point track of `count` straights of `length` m.
+std::string manyPieces(std::size_t count, int length) {
+    std::string pieces;
+    for (std::size_t i = 0; i < count; ++i)
+        pieces += (i ? ", " : "") + std::string(R"({ "type": "straight", "length": )") + std::to_string(length) + " }";
+    return R"({ "format": 1, "timer": 60, "pieces": [)" + pieces + "] }";
 }
 
 TEST(TrackReader, ReadsEveryValueAndAppliesDefaultsUnderPieceValues) {
@@ -75,12 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TrackReaderRefuses,
     testing::Values(
         Refusal{"cut short", kTrack.substr(0, kTrack.size() / 2), "damaged file"},
+        Refusal{"number past the double range", edit(R"("timer": 60)", R"("timer": 1e999)"), "damaged file"},
+        Refusal{"too many pieces", manyPieces(kMaxTrackPieces + 1, 20), "at most 200 pieces, not 201"},
+        Refusal{"road too long", manyPieces(11, 2000), "piece 10 (straight): the road is longer than 20000 m"},
         Refusal{"not an object", "[1, 2]", "damaged file: the top level must be an object"},
         Refusal{"no par time", edit(R"("timer": 60,)", ""), "timer is missing"},
         Refusal{"par time as text", edit(R"("timer": 60)", R"("timer": "60")"), "timer must be a number"},
         Refusal{"unknown format", edit(R"("format": 1)", R"("format": 2)"), "format must be from 1 to 1"},
         Refusal{"laps on a point-to-point track", edit(R"("loop": false,)", R"("loop": false, "laps": 2,)"),
                 "laps must be 1"},
+        Refusal{"key with a line break, shown escaped on one line", edit(R"("roadWidth")", R"("road\nWidth")"),
+                R"(unknown key "road\nWidth")"},
         Refusal{"misspelt top-level key", edit(R"("roadWidth")", R"("roadwidth")"), "unknown key \"roadwidth\""},
         Refusal{"misspelt piece key", edit(R"("radius": 30)", R"("radious": 30)"), "piece 1 (curve): radius is missing"},
         Refusal{"unknown piece type", edit(R"("type": "ramp")", R"("type": "loop")"),
@@ -113,6 +131,24 @@ TEST(TrackReader, AFileThatCannotBeOpenedIsNamed) {
     std::string error;
     EXPECT_FALSE(readTrackFile("/nonexistent/99.json", f, error));
     EXPECT_EQ(error, "/nonexistent/99.json: cannot be read");
+}
+
+TEST(TrackReader, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dh-track-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "folder.json");
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+    std::ofstream(folder / "large.json") << std::string(kMaxTrackFileBytes + 1, ' ');
+    std::ofstream(folder / "fine.json") << kTrack;
+    for (const char* name : {"folder.json", "fifo.json", "large.json"}) {
+        TrackFile f;
+        std::string error;
+        EXPECT_FALSE(readTrackFile((folder / name).string(), f, error)) << name;
+        EXPECT_EQ(error.rfind((folder / name).string() + " is ", 0), 0u) << error;
+    }
+    TrackFile f;
+    std::string error;
+    EXPECT_TRUE(readTrackFile((folder / "fine.json").string(), f, error)) << error;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

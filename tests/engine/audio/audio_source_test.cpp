@@ -55,6 +55,20 @@ TEST_F(Sound, MainClipPlaysWithItsLoopAndVolumeAndFollowsTheClock) {
     EXPECT_TRUE(rec.voices().empty());
 }
 
+// A clip without samples (no sound device) reaches no backend but plays for its length.
+TEST_F(Sound, AClipWithoutSamplesPlaysForItsLength) {
+    auto silent = std::make_shared<AudioClip>();
+    silent->name = "silent";
+    silent->silentFrames = static_cast<size_t>(0.5 * silent->sampleRate);
+    source->clip = silent;
+    source->play();
+    EXPECT_TRUE(rec.plays().empty());
+    world.runFor(0.4);
+    EXPECT_TRUE(source->isPlaying());
+    world.runFor(0.2);
+    EXPECT_FALSE(source->isPlaying());
+}
+
 TEST_F(Sound, OneShotsScaleBySourceVolumeAndStopWithTheObject) {
     struct Case {
         float sourceVolume, scale, heard;

@@ -1,7 +1,10 @@
 // Race results on the server's clock: race time, time score, board, box, coins, the repeat, the reward.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "server/game/catalogue.h"
+#include "server/game/item_rules.h"
 #include "server/game/new_player.h"
 #include "server/game/race_rules.h"
 
@@ -85,6 +88,23 @@ TEST(RaceRules, AppliesTheRaceAndRefusesWhatTheRecordOrClockForbid) {
         EXPECT_EQ(r.boxes1, c.boxes) << c.what;
         EXPECT_EQ(r.money, c.money) << c.what;
     }
+}
+
+TEST(RaceRules, NoCountOfTheRecordOverflows) {
+    Fixture f;
+    f.season.startMs = kNow - 2 * kDayMs - 1;
+    f.record.boxes1 = kMaxCount;
+    f.record.money = std::numeric_limits<std::int32_t>::max() - 10;
+    const auto won = saveRace(f.record, f.report(0, 1, 45.5, 300), f.season, f.par, f.config, kNow);
+    ASSERT_TRUE(won.ok()) << won.denied().reason;
+    EXPECT_EQ(won.value().answer, "45500/2000/false") << "a full box count wins no box, and the answer says so";
+    EXPECT_EQ(won.value().record.boxes1, kMaxCount);
+    EXPECT_EQ(won.value().record.money, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(won.value().record.board[0], 4300) << "the race itself still counts";
+
+    EXPECT_EQ(cappedCount(kMaxCount - 1, 3), kMaxCount);
+    EXPECT_EQ(cappedCount(kMaxCount, std::numeric_limits<int>::max()), kMaxCount);
+    EXPECT_EQ(cappedCount(2, 3), 5);
 }
 
 TEST(RaceRules, ARepeatGetsTheSameAnswerAndTheRewardPaysOnce) {

@@ -1,5 +1,6 @@
 // Par times from the track files, with the default for tracks that have none.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@ TEST(TrackParTimes, FilesGiveParTimesMissingOnesTheDefaultBrokenOnesNone) {
     write("04.json", R"({"timer": "60"})");
     write("05.json", R"([1, 2])");
     std::filesystem::create_directory(folder + "/06.json");
+    ASSERT_EQ(::mkfifo((folder + "/07.json").c_str(), 0600), 0) << "a FIFO must neither block nor be read";
+    write("08.json", R"({"timer": 1e999})");
+    std::ofstream(folder + "/09.json") << R"({"timer": 60, "pad": ")" << std::string(5 << 20, 'x') << R"("})";
 
     const TrackParTimes times = TrackParTimes::load(folder, 90);
     const struct {
@@ -27,11 +31,12 @@ TEST(TrackParTimes, FilesGiveParTimesMissingOnesTheDefaultBrokenOnesNone) {
         std::optional<double> par;
     } cases[] = {
         {0, 61.5}, {1, std::nullopt}, {2, std::nullopt}, {3, std::nullopt}, {4, std::nullopt},
-        {5, std::nullopt}, {6, std::nullopt}, {7, 90.0}, {29, 90.0}, {30, std::nullopt}, {-1, std::nullopt},
+        {5, std::nullopt}, {6, std::nullopt}, {7, std::nullopt}, {8, std::nullopt}, {9, std::nullopt},
+        {10, 90.0}, {29, 90.0}, {30, std::nullopt}, {-1, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(times.parSeconds(c.track), c.par) << "track " << c.track;
     EXPECT_EQ(times.withFiles(), std::set<int>{0});
-    EXPECT_EQ(times.problems().size(), 6u);
+    EXPECT_EQ(times.problems().size(), 9u);
     std::filesystem::remove_all(folder);
 }
 

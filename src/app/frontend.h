@@ -1,0 +1,59 @@
+// What a run that draws needs beyond the headless game: the display, the renderer, the developer
+// overlay, the sound device and the window's input events. It is built as a module of its own
+// (libdeadheat_frontend.so next to the program) and loaded only by window and offscreen runs, so
+// a headless run maps none of the window, GL or sound libraries.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace dh {
+
+class World;
+class AudioBackend;
+
+class Frontend {
+public:
+    struct Options {
+        int width = 1280;  // window size, or the offscreen frame, in pixels
+        int height = 720;
+        bool offscreen = false;
+        bool fullscreen = false;
+        bool overlay = false;  // window: the developer overlay shown from the start
+        bool sound = false;    // window: open the sound device (a run without one goes on muted)
+        bool vsync = true;     // window: wait for the display's refresh at present
+        std::string fontFile;
+    };
+    struct Events {
+        bool quit = false;
+    };
+
+    virtual ~Frontend() = default;
+
+    // Drawable size in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The sound device, or nullptr (muted, offscreen, or none opened).
+    virtual AudioBackend* audio() = 0;
+
+    // Window: feeds SDL's events into the world's input; the overlay and fullscreen keys are
+    // handled here.
+    virtual Events pollEvents(World& world) = 0;
+    // Renders the world into the frame kept for present and screenshots.
+    virtual void render(const World& world, int width, int height) = 0;
+    // Waits until the GPU has drawn the frame (frame timing offscreen, where nothing presents).
+    virtual void finishFrame() = 0;
+    // Window: shows the last frame; `frameMs` is the wall time since the previous present.
+    virtual void present(double frameMs) = 0;
+    // Writes the last frame as a PNG.
+    virtual bool writeScreenshot(const std::string& file, std::string& error) = 0;
+};
+
+// Loads the module and opens the frontend; nullptr and a reason in `error` when the module, the
+// display or the renderer cannot start.
+std::unique_ptr<Frontend> openFrontend(const Frontend::Options& options, std::string& error);
+
+}  // namespace dh
+
+// The module's one entry point (C linkage, looked up with dlsym).
+extern "C" dh::Frontend* dhOpenFrontend(const dh::Frontend::Options* options, std::string* error);

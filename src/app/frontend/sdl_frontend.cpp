@@ -1,0 +1,113 @@
+// The frontend on SDL2: the display (window or offscreen EGL), the GLES renderer, the developer
+// overlay and the SDL2_mixer sound device. Built into libdeadheat_frontend.so only.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/frontend.h"
+#include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/render/dev_overlay.h"
+#include "engine/render/display.h"
+#include "engine/render/png_file.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sdl_input.h"
+#include "engine/world.h"
+#include "services/log.h"
+
+namespace dh {
+
+namespace {
+
+class SdlFrontend : public Frontend {
+public:
+    bool open(const Options& o, std::string& error) {
+        Display::Options d;
+        d.width = o.width;
+        d.height = o.height;
+        d.offscreen = o.offscreen;
+        d.fullscreen = o.fullscreen;
+        d.vsync = o.vsync;
+        display_ = Display::open(d, error);
+        if (!display_) return false;
+        Renderer::Options r;
+        r.fontFile = o.fontFile;
+        renderer_ = Renderer::create(r, error);
+        if (!renderer_) return false;
+        if (o.offscreen) return true;
+        overlay_ = std::make_unique<DevOverlay>(display_->window(), display_->glContext());
+        overlay_->setVisible(o.overlay);
+        if (o.sound) {
+            std::string why;
+            audio_ = SdlMixerAudioBackend::open(why);
+            if (!audio_) log::warn("playing without sound: " + why);
+        }
+        return true;
+    }
+
+    // Bottom-up: the overlay and renderer before the GL context they use; SDL last.
+    ~SdlFrontend() override {
+        input_.reset();
+        overlay_.reset();
+        renderer_.reset();
+        display_.reset();
+        audio_.reset();
+        SDL_Quit();
+    }
+
+    int width() const override { return display_->width(); }
+    int height() const override { return display_->height(); }
+    AudioBackend* audio() override { return audio_.get(); }
+
+    Events pollEvents(World& world) override {
+        if (!input_) input_.emplace(world, *display_);
+        Events events;
+        SDL_Event e;
+        SdlInput::Requests requests;
+        while (SDL_PollEvent(&e)) {
+            if (overlay_ && overlay_->handle(e)) continue;
+            input_->handle(e, requests);
+        }
+        if (requests.toggleOverlay && overlay_) overlay_->toggle();
+        if (requests.toggleFullscreen) display_->setFullscreen(!display_->fullscreen());
+        events.quit = requests.quit;
+        return events;
+    }
+
+    void render(const World& world, int w, int h) override {
+        if (overlay_) renderer_->overlay = [this, &world] { overlay_->draw(world, renderer_->stats()); };
+        renderer_->render(world, w, h);
+        renderer_->overlay = nullptr;
+    }
+
+    void finishFrame() override { glFinish(); }
+
+    void present(double frameMs) override {
+        renderer_->present(display_->width(), display_->height());
+        display_->present();
+        if (overlay_) overlay_->recordFrame(frameMs);
+    }
+
+    bool writeScreenshot(const std::string& file, std::string& error) override {
+        return writePng(file, renderer_->readPixels(), error);
+    }
+
+private:
+    std::unique_ptr<SdlMixerAudioBackend> audio_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::optional<SdlInput> input_;
+};
+
+}  // namespace
+
+}  // namespace dh
+
+extern "C" __attribute__((visibility("default"))) dh::Frontend* dhOpenFrontend(const dh::Frontend::Options* options,
+                                                                                std::string* error) {
+    auto frontend = std::make_unique<dh::SdlFrontend>();
+    if (!frontend->open(*options, *error)) return nullptr;
+    return frontend.release();
+}
