@@ -375,6 +375,29 @@ TEST(MenuRace, PlayWritesTheHandOverAndLoadsTheLevelsTrack) {
     ASSERT_TRUE(w.world.runUntil([&] { return w.world.find("race11") != nullptr; }, 2.0));
 }
 
+TEST(MenuRace, ARaceStartWithoutAnAnswerGivesTheMenuBack) {
+    MenuWorld w;
+    w.startReturningPlayer();
+    MainMenu& m = w.menu();
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    Data::seasonTime = 0.0f;
+    m.toDaysLevel();
+    m.buttonCheckLevel();
+    w.world.runFor(0.7);
+    w.tap("buttonPlayLevel");
+    EXPECT_TRUE(m.panelLoad->activeSelf());
+    w.world.runFor(10.1);
+    EXPECT_FALSE(MainMenu::loading);
+    EXPECT_FALSE(m.panelLoad->activeSelf()) << "no loading screen left with nothing loading";
+    EXPECT_TRUE(m.panelInternet->activeSelf());
+    w.tap("buttonClose");
+    w.world.runFor(0.3);
+    EXPECT_FALSE(m.panelInternet->activeSelf());
+    w.tap("buttonPlayLevel");
+    EXPECT_EQ(w.count("getNames"), 2);
+}
+
 TEST(MenuRace, TheBackButtonReturnsToTheLevelCard) {
     MenuWorld w;
     w.startReturningPlayer();

@@ -108,6 +108,10 @@ void buildMenuPodium(World& w, MainMenu& m) {
         for (std::size_t i = 0; i < heads.size() && i < c.heads.size(); ++i) heads[i] = c.heads[i];
         for (std::size_t i = 0; i < bodies.size() && i < c.bodies.size(); ++i) bodies[i] = c.bodies[i];
         (f.isMale ? m.male : m.female) = c.root;
+        // Until a profile dresses them: the first items, and the male shown, as a new player races.
+        c.heads[0]->setActive(true);
+        c.bodies[0]->setActive(true);
+        c.root->setActive(f.isMale);
     }
 
     GameObject* place = w.createObject("carPlace", stage);

@@ -20,7 +20,7 @@ GameObject* popUp(MenuUi& ui, GameObject* canvas, const std::string& name, const
     GameObject* root = ui.group(canvas, name, {960, 540}, {1920, 1080});
     auto* dim = root->addComponent<Image>();
     dim->color = kDim;
-    card = ui.panel(root, "card", {0, 0}, size, kPanel, 34);
+    card = ui.panel(root, "card", {0, 0}, size, kPopUp, 34);
     return popUpStart(root);
 }
 
