@@ -102,9 +102,14 @@ struct MenuWorld {
         http.answer(*http.latest(part), body);
         world.runFrames(1);
     }
-    // Frames until the main page is in (after the portraits), at most `limit` seconds.
+    // Frames until the menu shows (after the portraits): the main page, or the season's reward.
     bool untilMainPage(double limit = 2.0) {
-        return world.runUntil([&] { return MainMenu::mainMenu && MainMenu::mainMenu->panelMain->activeSelf(); }, limit);
+        return world.runUntil(
+            [&] {
+                const MainMenu* m = MainMenu::mainMenu;
+                return m && (m->panelMain->activeSelf() || m->panelReward->activeSelf());
+            },
+            limit);
     }
     // The whole first start of a returning player, to the main page.
     void startReturningPlayer(const std::string& player = playerAnswer()) {
