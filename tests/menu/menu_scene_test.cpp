@@ -28,6 +28,19 @@ std::string playerWith(const std::vector<int>& cars, const std::vector<int>& fra
     return joinFields(f);
 }
 
+// From the main page to the car choice of `level`, with every level open.
+void openCarChoice(MenuWorld& w, int level = 1) {
+    MainMenu& m = w.menu();
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    while (m.level != level) m.buttonAddLevel();
+    Data::seasonTime = 0.0f;
+    m.toDaysLevel();
+    w.tap("buttonCheckLevel");
+    EXPECT_TRUE(m.transition) << "the panels change places";
+    w.world.runFor(0.7);
+}
+
 TEST(MenuStart, ANewDeviceGetsTheMainPageAtOnceWithNothingLoaded) {
     MenuWorld w;
     w.openMenu();
@@ -326,14 +339,7 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         ASSERT_TRUE(w.untilMainPage());
         w.world.runFor(0.3);
         MainMenu& m = w.menu();
-        w.tap("ButtonPlay");
-        w.world.runFor(0.3);
-        while (m.level != c.level) m.buttonAddLevel();
-        Data::seasonTime = 0.0f;  // every level open
-        m.toDaysLevel();
-        w.tap("buttonCheckLevel");
-        EXPECT_TRUE(m.transition);
-        w.world.runFor(0.7);
+        openCarChoice(w, c.level);
         EXPECT_FALSE(m.transition);
         EXPECT_TRUE(m.panelRaceCars->activeInHierarchy());
         EXPECT_FALSE(m.panel1->activeSelf());
@@ -354,13 +360,7 @@ TEST(MenuRace, PlayWritesTheHandOverAndLoadsTheLevelsTrack) {
     w.startReturningPlayer(playerWith(levels, levels));
     MainMenu& m = w.menu();
     w.world.runFrames(6);
-    w.tap("ButtonPlay");
-    w.world.runFor(0.3);
-    m.buttonAddLevel();  // level 2
-    Data::seasonTime = 0.0f;
-    m.toDaysLevel();
-    m.buttonCheckLevel();
-    w.world.runFor(0.7);
+    openCarChoice(w, 2);
     m.buttonCarRace(1);  // cars 0 and 2 are listed (level 2's bonus cars are 1, 15, 20)
     EXPECT_EQ(MainMenu::carPlayer, 2);
     EXPECT_EQ(MainMenu::carPlayerModel, MainMenu::carsModels[2]);
@@ -379,12 +379,7 @@ TEST(MenuRace, ARaceStartWithoutAnAnswerGivesTheMenuBack) {
     MenuWorld w;
     w.startReturningPlayer();
     MainMenu& m = w.menu();
-    w.tap("ButtonPlay");
-    w.world.runFor(0.3);
-    Data::seasonTime = 0.0f;
-    m.toDaysLevel();
-    m.buttonCheckLevel();
-    w.world.runFor(0.7);
+    openCarChoice(w);
     w.tap("buttonPlayLevel");
     EXPECT_TRUE(m.panelLoad->activeSelf());
     w.world.runFor(10.1);
@@ -402,12 +397,7 @@ TEST(MenuRace, TheBackButtonReturnsToTheLevelCard) {
     MenuWorld w;
     w.startReturningPlayer();
     MainMenu& m = w.menu();
-    w.tap("ButtonPlay");
-    w.world.runFor(0.3);
-    Data::seasonTime = 0.0f;
-    m.toDaysLevel();
-    m.buttonCheckLevel();
-    w.world.runFor(0.7);
+    openCarChoice(w);
     EXPECT_FLOAT_EQ(m.VelocityRace->transform().position().x, m.pointStats_In->position().x);
     w.tap("buttonBackLevel");
     w.world.runFor(0.9);
