@@ -16,18 +16,6 @@
 namespace dh::testing {
 namespace {
 
-// A player record with these car levels and fragments (23 cars) and this money.
-std::string playerWith(const std::vector<int>& cars, const std::vector<int>& fragments, int money = 5000) {
-    auto f = playerFields();
-    std::vector<int> levels(23, 0), parts(23, 0);
-    for (std::size_t i = 0; i < cars.size(); ++i) levels[i] = cars[i];
-    for (std::size_t i = 0; i < fragments.size(); ++i) parts[i] = fragments[i];
-    f[9] = wire::formatIntList(levels);
-    f[10] = wire::formatIntList(parts);
-    f[14] = std::to_string(money);
-    return joinFields(f);
-}
-
 // From the main page to the car choice of `level`, with every level open.
 void openCarChoice(MenuWorld& w, int level = 1) {
     MainMenu& m = w.menu();

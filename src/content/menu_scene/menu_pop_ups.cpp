@@ -147,7 +147,17 @@ void internetPanel(MenuUi& ui, GameObject* canvas, MainMenu& m) {
 
 }  // namespace
 
+// The burst box's car: a picture that grows in the middle; a tap brings the panel back.
+void newCarButton(MenuUi& ui, GameObject* canvas, MainMenu& m) {
+    MainMenu* menu = &m;
+    m.buttonNewCar = popUpStart(ui.iconButton(canvas, "buttonNewCar", {960, 560}, {420, 420}, nullptr,
+                                              [menu] { menu->buttonAddNewCar(); }));
+    ui.text(m.buttonNewCar, "caption", {0, 240}, {800, 70}, "New car fragment!", 56, kAccent);
+    ui.text(m.buttonNewCar, "tap", {0, -240}, {800, 44}, "Tap to continue", 34, kWhite);
+}
+
 void buildPopUps(MenuUi& ui, GameObject* canvas, MainMenu& m) {
+    newCarButton(ui, canvas, m);
     rewardPopUp(ui, canvas, m);
     ratePopUp(ui, canvas, m);
     infoPopUp(ui, canvas, m);
