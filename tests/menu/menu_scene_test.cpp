@@ -397,6 +397,21 @@ TEST(MenuRace, TheBackButtonReturnsToTheLevelCard) {
     EXPECT_FLOAT_EQ(m.WeightRace->transform().position().x, m.pointStats_Out->position().x);
 }
 
+TEST(MenuRace, BackOnTheRaceTabAnOpenLevelsCarChoiceOpensAtOnce) {
+    MenuWorld w;
+    w.startReturningPlayer();
+    MainMenu& m = w.menu();
+    Data::seasonTime = 0.0f;
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    w.tap("buttons1");
+    w.world.runFor(0.3);
+    w.tap("buttons0");
+    EXPECT_FALSE(m.timerLevel) << "the level clock was refreshed with the tab";
+    m.buttonCheckLevel();
+    EXPECT_TRUE(m.panelOthers->activeSelf());
+}
+
 TEST(MenuRace, AClosedLevelKeepsTheCarChoiceShut) {
     MenuWorld w;
     w.startReturningPlayer();
