@@ -152,8 +152,10 @@ void newCarButton(MenuUi& ui, GameObject* canvas, MainMenu& m) {
     MainMenu* menu = &m;
     m.buttonNewCar = popUpStart(ui.iconButton(canvas, "buttonNewCar", {960, 560}, {420, 420}, nullptr,
                                               [menu] { menu->buttonAddNewCar(); }));
-    ui.text(m.buttonNewCar, "caption", {0, 240}, {800, 70}, "New car fragment!", 56, kAccent);
-    ui.text(m.buttonNewCar, "tap", {0, -240}, {800, 44}, "Tap to continue", 34, kWhite);
+    ui.panel(m.buttonNewCar, "captionBack", {0, 250}, {620, 100}, kPopUp, 40);
+    ui.text(m.buttonNewCar, "caption", {0, 250}, {600, 70}, "New car fragment!", 56, kAccent);
+    ui.panel(m.buttonNewCar, "tapBack", {0, -245}, {420, 70}, kDim, 35);
+    ui.text(m.buttonNewCar, "tap", {0, -245}, {400, 44}, "Tap to continue", 34, kWhite);
 }
 
 void buildPopUps(MenuUi& ui, GameObject* canvas, MainMenu& m) {
