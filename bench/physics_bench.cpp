@@ -11,6 +11,8 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "engine/navigation/nav_agent.h"
+#include "engine/random.h"
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -228,6 +230,39 @@ void BM_NavigationBake(benchmark::State& state) {
     state.counters["tiles"] = nav.mesh().tileCount();
 }
 BENCHMARK(BM_NavigationBake)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Zombies' navigation agents on that mesh: each shuffles to a point within a unit of where it
+// stands and plans again when there (far more often than a zombie, which stands 5 to 14 s in
+// between). One iteration is one physics step of every agent, the re-plans included.
+void BM_NavigationAgents(benchmark::State& state) {
+    World world;
+    buildTrack(world, Layout::Pieces);
+    auto& nav = NavigationSystem::install(world);
+    nav.bake();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        GameObject* o = world.createObject("zombie");
+        auto* agent = o->addComponent<NavAgent>();
+        agent->speed = 0.45f;
+        agent->warp(ringPoint(angle, kRadius + static_cast<float>(i % 5) - 2.0f));
+        agents.push_back(agent);
+    }
+    Random random(3);
+    std::int64_t plans = 0;
+    for (auto _ : state) {
+        for (NavAgent* a : agents)
+            if (a->arrived()) {
+                const Vec3 p = a->transform().position();
+                a->setDestination(p + Vec3(random.range(-1.0f, 1.0f), 0.0f, random.range(-1.0f, 1.0f)));
+                ++plans;
+            }
+        world.runFor(Clock::kFixedStep);
+    }
+    state.counters["replans_per_step"] = static_cast<double>(plans) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavigationAgents)->Arg(40)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

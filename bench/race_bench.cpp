@@ -12,7 +12,8 @@
 // process (the server's threads included), and the process's peak resident memory so far
 // (getrusage; it never goes down, so a later track shows the most of the runs before it too).
 // The finishing order of the first run of each track goes to stderr, to check a change left
-// the race as it was.
+// the race as it was. Second argument: extra zombies stood along the road at the start, on top
+// of the track's own spawners (40: the crowd the navigation agents are measured with).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -34,6 +35,11 @@
 #include "content/cars/car_assets.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
+#include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
+#include "engine/game_object.h"
+#include "track/zombie.h"
+#include "vehicles/change_point.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/http_poll_system.h"
 #include "engine/world.h"
@@ -72,7 +78,7 @@ public:
         config.port = 0;
         config.database = "sqlite:" + folder_ + "/server.sqlite";
         config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.threads = 2;
+        config.http.workerThreads = 2;
         const auto& season = config.game.season;
         base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
         now_ = base_;
@@ -98,9 +104,25 @@ private:
     int port_ = 0;
 };
 
+// `count` zombies on the lane waypoints of the route, spread over its sections.
+void standZombies(World& w, int count, const SoundsRef& sounds) {
+    std::vector<changePoint*> gates;
+    w.forEachObject([&](GameObject& o) {
+        if (auto* g = o.getComponent<changePoint>()) gates.push_back(g);
+    });
+    const std::vector<Template> models = zombieTemplates(sounds);
+    for (int i = 0; i < count && !gates.empty(); ++i) {
+        changePoint* g = gates[static_cast<std::size_t>(i) * gates.size() / static_cast<std::size_t>(count)];
+        const Transform* lane = g->points[static_cast<std::size_t>(i) % g->points.size()];
+        w.instantiate(models[static_cast<std::size_t>(i) % models.size()], lane->position(), lane->rotation());
+    }
+}
+
 void BM_Race(benchmark::State& state) {
     const int track = static_cast<int>(state.range(0));
-    static std::set<int> reported;
+    const int crowd = static_cast<int>(state.range(1));
+    static std::set<std::pair<int, int>> reported;
+    static const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
     double simulated = 0.0, wall = 0.0, cpu = 0.0, best = 0.0;
     for (auto _ : state) {
         RaceServer server;
@@ -114,11 +136,11 @@ void BM_Race(benchmark::State& state) {
         Config config;
         config.ServiceBaseUrl = server.url();
         AssetCatalog catalog;
-        registerCarAssets(catalog);
+        registerCarAssets(catalog, raceCarHooks(sounds));
         world.addSystem<HttpPollSystem>(http);
         world.addSystem<GameServices>(settings, device, config);
         world.addSystem<CatalogAssetLoader>(world, catalog);
-        if (!registerRaceScenes(world).empty()) {
+        if (!registerRaceScenes(world, RaceSceneContent{sounds}).empty()) {
             state.SkipWithError("the race scenes did not register");
             return;
         }
@@ -131,7 +153,11 @@ void BM_Race(benchmark::State& state) {
         RaceRunOptions o;
         o.track = track;
         o.prepareProfile = false;
-        o.eachFrame = [&](World& w) { server.follow(w); };
+        bool stood = false;
+        o.eachFrame = [&](World& w) {
+            server.follow(w);
+            if (!stood) standZombies(w, crowd, sounds), stood = true;
+        };
         const double cpu0 = cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const RaceRunReport r = runRace(world, o);
@@ -142,7 +168,8 @@ void BM_Race(benchmark::State& state) {
             state.SkipWithError(("no result: " + r.error).c_str());
             return;
         }
-        if (reported.insert(track).second) std::cerr << "track " << track << "\n" << formatRaceReport(r);
+        if (reported.insert({track, crowd}).second)
+            std::cerr << "track " << track << ", " << crowd << " extra zombies\n" << formatRaceReport(r);
         simulated += r.simulated;
         wall += seconds;
         best = std::max(best, r.simulated / seconds);
@@ -157,6 +184,10 @@ void BM_Race(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Race)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Race)
+    ->ArgsProduct({{0, 1, 2}, {0, 40}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 // whatever GL the machine has (llvmpipe without a GPU): the median over 300 frames, and the share
 // of the frame spent in the UI pass. The renderer waits for the GPU after each pass here, so the
 // pass times hold the GPU's work too. Arguments: the 3D pass's resolution scale in percent, the
-// multisamples of the 3D pass and the texture anisotropy.
+// multisamples of the 3D pass, the texture anisotropy, and how many missile explosions (with
+// their smoke) and slick smoke clouds burn ahead of the camera (each restarted every 1.2 s, so
+// all of them stay in full swing).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "content/showcase/showcase_models.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/render/display.h"
@@ -56,6 +59,24 @@ void addProps(dh::World& world) {
     }
 }
 
+// Explosions and slick smoke in a row across the view; returns what to restart.
+std::vector<dh::GameObject*> addEffects(dh::World& world, int count) {
+    std::vector<dh::GameObject*> fx;
+    const dh::Template missile = dh::missileTemplate(nullptr);
+    const dh::Template slick = dh::oilTemplate(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const dh::Vec3 at(-9.0f + 2.0f * static_cast<float>(i), 1.0f, -10.0f - static_cast<float>(i % 3) * 3.0f);
+        dh::GameObject* m = world.instantiate(missile, at, dh::Quat(1, 0, 0, 0));
+        m->findChild("body")->setActive(false);
+        m->findChild("tail")->setActive(false);
+        fx.push_back(m->findChild("explosion"));
+        dh::GameObject* o = world.instantiate(slick, at + dh::Vec3(1.0f, -1.0f, -4.0f), dh::Quat(1, 0, 0, 0));
+        fx.push_back(o->findChild("smoke"));
+    }
+    for (dh::GameObject* f : fx) f->setActive(true);
+    return fx;
+}
+
 void BM_ShowcaseFrame(benchmark::State& state) {
     std::string error;
     dh::Display::Options d;
@@ -85,6 +106,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         dh::registerShowcaseScene(world, std::make_shared<const dh::SoundClips>(dh::synthesizeSoundClips()));
         world.scenes().loadScene(dh::kShowcaseScene);
         addProps(world);
+        const std::vector<dh::GameObject*> effects = addEffects(world, static_cast<int>(state.range(3)));
         world.runFor(1.0);
         renderer->render(world, 1280, 720);  // uploads meshes and textures once
 
@@ -93,6 +115,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         for (auto _ : state) {
             frame.clear(), uiPass.clear();
             for (int i = 0; i < kFrames; ++i) {
+                if (i % 72 == 0)
+                    for (dh::GameObject* f : effects) f->setActive(false), f->setActive(true);
                 world.runFrames(1);
                 renderer->render(world, 1280, 720);
                 const dh::FrameStats& s = renderer->stats();
@@ -115,13 +139,16 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: 3D scale in percent, multisamples (0 = none), texture anisotropy (1 = none).
+// Arguments: 3D scale in percent, multisamples (0 = none), texture anisotropy (1 = none),
+// explosions and smoke clouds.
 BENCHMARK(BM_ShowcaseFrame)
-    ->Args({100, 0, 1})
-    ->Args({100, 4, 1})
-    ->Args({100, 4, 8})
-    ->Args({60, 0, 1})
-    ->Args({60, 4, 8})
+    ->Args({100, 0, 1, 0})
+    ->Args({100, 4, 1, 0})
+    ->Args({100, 4, 8, 0})
+    ->Args({60, 0, 1, 0})
+    ->Args({60, 4, 8, 0})
+    ->Args({100, 4, 1, 10})
+    ->Args({100, 0, 1, 10})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

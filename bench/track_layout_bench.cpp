@@ -53,3 +53,5 @@ void BM_MostPieces(benchmark::State& state) { layOut(state, serpentine(100, 90.0
 
 BENCHMARK(BM_LongestRoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MostPieces)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     CLI::App app{"deadheat-server: the game server that keeps every player's record"};
     std::string configFile, listen, db, schema, cert, key, tracks, purchases;
     int threads = 0;
+    int ioThreads = 0;
+    bool noRateLimit = false;
     bool quiet = false;
     app.add_option("--config", configFile, "JSON configuration file (see server/README.md)");
     app.add_option("--listen", listen, "host:port to listen on (default 127.0.0.1:8480; port 0 = any free)");
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
     app.add_option("--tls-cert", cert, "PEM certificate: serve HTTPS");
     app.add_option("--tls-key", key, "PEM private key of the certificate");
     app.add_option("--tracks", tracks, "folder of the track files NN.json (default: assets/tracks)");
-    app.add_option("--threads", threads, "request threads, one per open connection (default 64)");
+    app.add_option("--threads", threads, "worker threads that run the endpoints (default 64)");
+    app.add_option("--io-threads", ioThreads, "threads that read and write the connections (default 2)");
+    app.add_flag("--no-rate-limit", noRateLimit, "no per-device or per-address limit on transactions (load tests)");
     app.add_option("--purchases", purchases, "sandbox (grant purchases, the default) or production (refuse them)")
         ->check(CLI::IsMember({"sandbox", "production"}));
     app.add_flag("--quiet", quiet, "no access log");
@@ -45,7 +49,9 @@ int main(int argc, char** argv) {
     if (!cert.empty()) config.tlsCert = cert;
     if (!key.empty()) config.tlsKey = key;
     if (!tracks.empty()) config.tracksFolder = tracks;
-    if (threads > 0) config.threads = threads;
+    if (threads > 0) config.http.workerThreads = threads;
+    if (ioThreads > 0) config.http.ioThreads = ioThreads;
+    if (noRateLimit) config.devicePace = config.addressPace = {};
     if (!purchases.empty()) config.game.purchaseGrants = purchases == "sandbox";
     if (!quiet) {
         auto mutex = std::make_shared<std::mutex>();

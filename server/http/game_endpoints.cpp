@@ -41,6 +41,13 @@ int GameEndpoints::deviceIdPosition(std::string_view endpoint) {
     return none ? -1 : 0;
 }
 
+bool GameEndpoints::changesRecords(std::string_view endpoint) {
+    static const std::vector<std::string_view> readers = {"getSeason", "getNames", "getTops", "getTime", "getRivals"};
+    const auto& names = endpointNames();
+    return std::find(names.begin(), names.end(), endpoint) != names.end() &&
+           std::find(readers.begin(), readers.end(), endpoint) == readers.end();
+}
+
 Reply GameEndpoints::handle(std::string_view endpoint, const std::optional<std::vector<std::string>>& values) {
     using Method = Reply (GameEndpoints::*)(const Values&);
     static const std::map<std::string_view, Handler> withoutValues = {

@@ -41,6 +41,8 @@ public:
     static const std::vector<std::string>& endpointNames();
     // Which value holds the player's device id (the access log hashes it): -1 for none.
     static int deviceIdPosition(std::string_view endpoint);
+    // Whether a request of the endpoint may write: creating a player, joining a group, any transaction.
+    static bool changesRecords(std::string_view endpoint);
 
 private:
     using Values = std::vector<std::string>;

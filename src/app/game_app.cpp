@@ -24,6 +24,7 @@
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/audio/audio_system.h"
@@ -132,7 +133,8 @@ bool GameApp::start(std::string& error) {
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
     // A development race without a window takes each answer at the first frame after its request,
-    // so a seed always gives the same race.
+    // so a seed always gives the same race. Other runs without a window wait a little for the
+    // network each frame, so the game's own answer waits measure the server and not the CPU.
     if (options_.race && options_.mode != RunMode::Window) {
         http_ = std::make_unique<SettledHttpClient>();
     } else {
@@ -176,7 +178,7 @@ bool GameApp::start(std::string& error) {
     // Without a sound device only the clips' lengths count (a source plays for as long).
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
     registerShowcaseScene(*world_, sounds);
-    registerCarAssets(*catalog_, CarAssetHooks{carSounds(*sounds), {}, {}});
+    registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged

@@ -1,5 +1,6 @@
 #include "content/skies.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/game_object.h"
@@ -93,6 +94,27 @@ SkyPreset skyPreset(SkyKind kind) {
     }
     p.sky = sky;
     return p;
+}
+
+std::array<SkyRef, 5> skyVariants(SkyKind kind) {
+    const SkyRef base = skyPreset(kind).sky;
+    struct Change {
+        float clouds;
+        Vec3 tint;
+    };
+    const Change changes[4] = {{0.25f, {1.0f, 1.0f, 1.0f}},
+                               {-0.2f, {1.0f, 1.0f, 1.0f}},
+                               {0.1f, {1.06f, 0.98f, 0.9f}},
+                               {0.4f, {0.94f, 0.97f, 1.04f}}};
+    std::array<SkyRef, 5> out{base};
+    for (int i = 0; i < 4; ++i) {
+        auto sky = std::make_shared<SkyMaterial>(*base);
+        sky->name = base->name + " " + std::to_string(i + 2);
+        sky->cloudCover = std::clamp(base->cloudCover + changes[i].clouds, 0.0f, 1.0f);
+        sky->horizon = glm::min(base->horizon * changes[i].tint, Vec3(1.0f));
+        out[static_cast<std::size_t>(i + 1)] = sky;
+    }
+    return out;
 }
 
 SkyKind skyForTrack(int trackNumber) {

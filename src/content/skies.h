@@ -3,6 +3,7 @@
 // settings and its light together, so the colours agree.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/math.h"
@@ -28,6 +29,9 @@ struct SkyPreset {
 
 // Made once per call; cheap.
 SkyPreset skyPreset(SkyKind kind);
+// Five skies that share the light of `kind`: its own and four with more or fewer clouds and a
+// warmer or cooler horizon, so a race may draw any of them without relighting the scene.
+std::array<SkyRef, 5> skyVariants(SkyKind kind);
 // Tracks cycle through the five skies.
 SkyKind skyForTrack(int trackNumber);
 // Sets the sky, ambient and fog; turns the light (if any) to the sun and colours it.

@@ -158,13 +158,14 @@ AudioClipRef missile(int rate, bool withSamples) {
     });
 }
 
-AudioClipRef splat(int rate, bool withSamples) {
-    Noise noise(19);
+AudioClipRef splat(int rate, bool withSamples, const std::string& name = "splat", std::uint32_t seed = 19,
+                   double pitch = 1.0) {
+    Noise noise(seed);
     LowPass lp;
     double phase = 0.0;
-    return make("splat", rate, withSamples, 0.3, [=](double t) mutable {
-        const float wet = lp.step(noise.next(), 900.0, rate) * envelope(t, 0.001, 0.05);
-        const double f = 60.0 + 140.0 * std::exp(-t / 0.04);
+    return make(name, rate, withSamples, 0.3, [=](double t) mutable {
+        const float wet = lp.step(noise.next(), 900.0 * pitch, rate) * envelope(t, 0.001, 0.05);
+        const double f = (60.0 + 140.0 * std::exp(-t / 0.04)) * pitch;
         phase += kTau * f / rate;
         return wet * 2.0f + static_cast<float>(std::sin(phase)) * envelope(t, 0.001, 0.07);
     });
@@ -179,10 +180,57 @@ AudioClipRef beep(const std::string& name, int rate, bool withSamples, double fr
     });
 }
 
+// A low moan: a buzzy vowel (saw through two resonances) that sags in pitch, with a slow wobble.
+AudioClipRef groan(int rate, bool withSamples, int n) {
+    Noise noise(23 + static_cast<std::uint32_t>(n));
+    LowPass body, breath;
+    double phase = 0.0;
+    const double base = 85.0 + 18.0 * n;
+    const double length = 1.1 + 0.2 * n;
+    return make("groan" + std::to_string(n + 1), rate, withSamples, length, [=](double t) mutable {
+        const double f = base * (1.0 - 0.25 * t / length) * (1.0 + 0.04 * std::sin(kTau * (3.0 + n) * t));
+        phase += f / rate;
+        const float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
+        const float vowel = body.step(saw, 700.0 + 150.0 * n, rate) - 0.5f * breath.step(saw, 250.0, rate);
+        const float rasp = 0.15f * noise.next() * (0.5f + 0.5f * static_cast<float>(std::sin(kTau * f * t)));
+        const float env = static_cast<float>(std::min(1.0, t / 0.15) * std::min(1.0, (length - t) / 0.4));
+        return (vowel + rasp) * env;
+    });
+}
+
+// Tyres sliding on oil: the squeal's whine, lower and wavering, over 2.5 s.
+AudioClipRef skid(int rate, bool withSamples) {
+    Noise noise(29);
+    LowPass lp;
+    double phase = 0.0;
+    return make("skid", rate, withSamples, 2.5, [=](double t) mutable {
+        const double f = 1500.0 + 300.0 * std::sin(kTau * 2.5 * t) - 200.0 * t;
+        phase += kTau * f / rate;
+        const float tone = static_cast<float>(std::sin(phase) + 0.25 * std::sin(2.0 * phase));
+        const float hiss = lp.step(noise.next(), 2500.0, rate) * 0.5f;
+        const float env = static_cast<float>(std::min(1.0, t / 0.05) * std::exp(-t / 1.2));
+        return (tone + hiss) * env;
+    });
+}
+
+// A wet plop: a falling low tone and a splash of filtered noise.
+AudioClipRef slickDrop(int rate, bool withSamples) {
+    Noise noise(31);
+    LowPass lp;
+    double phase = 0.0;
+    return make("slick", rate, withSamples, 0.4, [=](double t) mutable {
+        const double f = 220.0 * std::exp(-t / 0.08) + 70.0;
+        phase += kTau * f / rate;
+        const float tone = static_cast<float>(std::sin(phase)) * envelope(t, 0.002, 0.09);
+        return tone + 0.6f * lp.step(noise.next(), 1200.0, rate) * envelope(t, 0.01, 0.06);
+    });
+}
+
 }  // namespace
 
 AudioClipRef SoundClips::byName(const std::string& name) const {
-    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat, countBeep, goBeep})
+    for (const AudioClipRef& c : {engineLoop, crash, explosion, squeal, click, coins, pickup, missile, splat, countBeep,
+                                  goBeep, skid, slickDrop, splats[1], splats[2], groans[0], groans[1], groans[2], groans[3]})
         if (c && c->name == name) return c;
     return nullptr;
 }
@@ -200,6 +248,10 @@ SoundClips synthesizeSoundClips(int rate, bool withSamples) {
     s.splat = splat(rate, withSamples);
     s.countBeep = beep("count", rate, withSamples, 880.0, 0.22);
     s.goBeep = beep("go", rate, withSamples, 1760.0, 0.6);
+    s.splats = {s.splat, splat(rate, withSamples, "splat2", 37, 0.8), splat(rate, withSamples, "splat3", 41, 1.3)};
+    for (int n = 0; n < 4; ++n) s.groans[static_cast<std::size_t>(n)] = groan(rate, withSamples, n);
+    s.skid = skid(rate, withSamples);
+    s.slickDrop = slickDrop(rate, withSamples);
     return s;
 }
 

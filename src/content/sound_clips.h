@@ -2,6 +2,7 @@
 // call always gives the same samples.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -20,6 +21,11 @@ struct SoundClips {
     AudioClipRef splat;
     AudioClipRef countBeep;  // the start countdown's 3, 2, 1
     AudioClipRef goBeep;     // and its GO, an octave higher and longer
+    // Track objects.
+    std::array<AudioClipRef, 3> splats;  // a zombie hit; splats[0] is `splat`
+    std::array<AudioClipRef, 4> groans;  // zombies
+    AudioClipRef skid;       // a car spinning on a slick, 2.5 s
+    AudioClipRef slickDrop;  // a slick landing on the road
 
     // By clip name ("engine", "crash", ...); nullptr when unknown.
     AudioClipRef byName(const std::string& name) const;

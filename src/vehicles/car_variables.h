@@ -110,6 +110,17 @@ public:
     std::vector<MeshRenderer*> bodyRenderers;   // asset: the body parts that turn black when wrecked
     // Driving order of the section the progress last counted (changePoint::order); 0 = the start.
     std::int32_t sectionOrder = 0;
+    // What the car did with the track objects, for the race report; nothing reads it in the race.
+    struct Tally {
+        int pickups = 0;        // pickups collected
+        int missiles = 0;       // missiles fired
+        int slicks = 0;         // slicks dropped
+        int turbos = 0;         // speed powers fired
+        int missileWrecks = 0;  // cars its missiles wrecked
+        int slickStuns = 0;     // other cars its slicks stunned
+        int zombies = 0;        // zombies run over
+        int hitByMissiles = 0;  // times it was wrecked by another car's missile
+    } tally;
 
     // ---- Called by other components ----
     // At the race release (once per car): applies the level, arms the stuck check, resets flags.

@@ -3,6 +3,8 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "track/missile.h"
+#include "track/oil.h"
 #include "vehicles/candidates.h"
 #include "vehicles/car_variables.h"
 
@@ -23,18 +25,29 @@ Routine CarVariables::throwOil(float time) {
 
 void CarVariables::powerOil() {
     if (!Oil || !oilSpawner) return;
-    world().instantiate(Oil, oilSpawner->position(), oilSpawner->rotation());
+    GameObject* made = world().instantiate(Oil, oilSpawner->position(), oilSpawner->rotation());
+    ++tally.slicks;
+    if (auto* slick = made ? made->getComponent<dh::oil>() : nullptr) {
+        slick->origin = this;
+        slick->player = player;
+    }
 }
 
 void CarVariables::powerMissile() {
     if (!Missile || !missileSpawner) return;
-    world().instantiate(Missile, missileSpawner->position(), missileSpawner->rotation());
+    GameObject* made = world().instantiate(Missile, missileSpawner->position(), missileSpawner->rotation());
+    ++tally.missiles;
+    if (auto* shot = made ? made->getComponent<missile>() : nullptr) {
+        shot->origin = this;
+        shot->player = player;
+    }
 }
 
 Routine CarVariables::turbo(float time) {
     if (carloot != CarLoot::speed) co_return;
     carloot = CarLoot::empty;
     co_await wait(time);
+    ++tally.turbos;
     changeVelocityTurbo(2.0f, 2.0f);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +48,8 @@ std::vector<std::string> playerRecord(const std::string& base, const std::string
 }
 
 TEST(MenuPath, FromANewDeviceThroughTheTutorialLootGarageAndARaceBackToTheMenu) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-menu-path-etest";
+    // A folder of its own run: parallel checkouts on one machine must not share a player.
+    const fs::path home = fs::temp_directory_path() / ("deadheat-menu-path-etest-" + std::to_string(::getpid()));
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     fs::remove_all(home);
     fs::create_directories(home);
@@ -54,7 +57,6 @@ TEST(MenuPath, FromANewDeviceThroughTheTutorialLootGarageAndARaceBackToTheMenu) 
     server::GameServer server;
     server::GameServerConfig config;
     config.port = 0;
-    config.threads = 4;
     config.database = "sqlite:" + (home / "server.sqlite").string();
     const auto began = std::chrono::steady_clock::now();
     config.clock = [began] {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/support/run_program.h"
 #include "server/http/game_server.h"
 #include "wire/answer_text.h"
@@ -92,7 +94,7 @@ Record recordOf(const std::string& base, const std::string& device) {
     return r;
 }
 
-// "place 3, time 0:41, stars 2, reward 250, par 78 s" from the race run's report.
+// "place 3, points 84, time 0:41, stars 2, reward 250, par 78 s" from the race run's report.
 struct RaceLine {
     int place = 0, stars = -1, reward = -1;
 };
@@ -101,7 +103,7 @@ RaceLine raceLineOf(const std::string& out) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         int minutes = 0, seconds = 0, par = 0;
-        if (std::sscanf(line.c_str(), "place %d, time %d:%d, stars %d, reward %d, par %d s", &r.place, &minutes,
+        if (std::sscanf(line.c_str(), "place %d, points %*d, time %d:%d, stars %d, reward %d, par %d s", &r.place, &minutes,
                         &seconds, &r.stars, &r.reward, &par) == 6)
             return r;
     }
@@ -118,7 +120,7 @@ protected:
         fs::create_directories(shots);
         server::GameServerConfig config;
         config.port = 0;
-        config.threads = 8;
+        config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
         // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
@@ -140,7 +142,8 @@ protected:
         return runDeadheat(args, home);
     }
 
-    const fs::path home = fs::temp_directory_path() / "deadheat-player-path-etest";
+    // One folder per run: parallel checkouts on one machine must not share a player.
+    const fs::path home = fs::temp_directory_path() / ("deadheat-player-path-etest-" + std::to_string(::getpid()));
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
@@ -149,9 +152,9 @@ protected:
 
 TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFindsTheSameRecord) {
     // 1. First start on a new device: the menu, whose Play starts the tutorial race with its
-    //    steering hint. A finger drags
-    //    across the steering area, the computer driver brings the car home; then the pages, the
-    //    gender, a refused name and a good one, and the way back to the menu.
+    //    steering hint. A finger drags across the steering area, the computer driver brings the
+    //    car home; then the pages, the gender, a refused name and a good one, and the way back to
+    //    the menu.
     const fs::path first = home / "first.jsonl";
     std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "ButtonPlay"}, {"active", true}, {"limit", 10}})
                          << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})  // the main page slides in
@@ -176,7 +179,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "type"}, {"name", "nameInputFild"}, {"text", "ice"}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "ButtonPlay"}, {"active", true}, {"limit", 20}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
                          << scriptLine({{"cmd", "advance"}, {"seconds", 2}})  // the menu saves the typed name
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
     const ProgramRun tutorial = play({"--autopilot", "--script", first.string()});
@@ -191,10 +194,15 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    EXPECT_EQ(storedPlayers(database, device), 1) << "the menu after the tutorial race creates the player";
-    EXPECT_EQ(recordOf(base, device).name, "Alice") << "with the name typed in the tutorial race";
+    // The menu after the tutorial made the player with the typed name; the tutorial race itself
+    // saved nothing.
+    EXPECT_EQ(storedPlayers(database, device), 1);
+    const Record afterTutorial = recordOf(base, device);
+    EXPECT_EQ(afterTutorial.name, "Alice") << "the name typed in the tutorial race";
+    EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
+    for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
-    // 2. A race on this device: the server creates the player, scores the race and pays it.
+    // 2. A race on this device: the server scores the race and pays it.
     const ProgramRun race = play({"--race", "0", "--autopilot", "--screenshot", (shots / "5-result.png").string(),
                                   "--at", "100000"});
     ASSERT_EQ(race.exitCode, 0) << race.out << race.err;

@@ -12,11 +12,12 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
     const SoundClips a = synthesizeSoundClips();
     const SoundClips b = synthesizeSoundClips();
     for (const char* name :
-         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go"}) {
+         {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat", "count", "go",
+          "splat2", "splat3", "groan1", "groan2", "groan3", "groan4", "skid", "slick"}) {
         const AudioClipRef clip = a.byName(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length(), 0.04) << name;
-        EXPECT_LT(clip->length(), 2.0) << name;
+        EXPECT_LT(clip->length(), 3.0) << name;  // the skid fades over 2.5 s
         float peak = 0;
         for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.5f) << name;

@@ -11,6 +11,8 @@
 #include "content/cars/car_assets.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
+#include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/http_poll_system.h"
 #include "engine/world.h"
@@ -35,7 +37,7 @@ protected:
         config.port = 0;
         config.database = "sqlite:" + folder_ + "/server.sqlite";
         config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.threads = 2;
+        config.http.workerThreads = 2;
         // Noon of day 13 of season 3: every level is open.
         const auto& season = config.game.season;
         base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
@@ -69,11 +71,12 @@ TEST_P(RaceAgainstServer, EightComputerDriversFinishWithinTwiceParAndTheResultCo
     Config config;
     config.ServiceBaseUrl = "http://127.0.0.1:" + std::to_string(port_);
     AssetCatalog catalog;
-    registerCarAssets(catalog);
+    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
+    registerCarAssets(catalog, raceCarHooks(sounds));
     world.addSystem<HttpPollSystem>(http);
     world.addSystem<GameServices>(settings, device, config);
     world.addSystem<CatalogAssetLoader>(world, catalog);
-    ASSERT_TRUE(registerRaceScenes(world).empty());
+    ASSERT_TRUE(registerRaceScenes(world, RaceSceneContent{sounds}).empty());
 
     RaceRunOptions o;
     o.track = track;
@@ -88,8 +91,25 @@ TEST_P(RaceAgainstServer, EightComputerDriversFinishWithinTwiceParAndTheResultCo
     for (const RaceRunRow& row : r.rows) {
         EXPECT_TRUE(row.crossed) << row.name << " never reached the line";
         EXPECT_LE(row.time, 2.0 * r.par) << row.name;
-        EXPECT_LE(row.respawns, 3) << row.name;
+        EXPECT_LE(row.respawns - row.wreckedByOthers, 3) << row.name << ": wrecks of its own making";
     }
+    // The track objects were met: every kind of power used, and zombies run over.
+    RaceRunRow field;
+    for (const RaceRunRow& row : r.rows) {
+        field.pickups += row.pickups;
+        field.missiles += row.missiles;
+        field.slicks += row.slicks;
+        field.turbos += row.turbos;
+        field.wrecks += row.wrecks;
+        field.zombies += row.zombies;
+    }
+    EXPECT_GT(field.pickups, 8);
+    EXPECT_GT(field.missiles, 0);
+    EXPECT_GT(field.slicks, 0);
+    EXPECT_GT(field.turbos, 0);
+    EXPECT_GT(field.wrecks, 0) << "a missile wrecked someone";
+    EXPECT_GT(field.zombies, 4);
+    EXPECT_GE(r.points, 0);
     // The server's answer, as the score page shows it.
     const auto self = std::find_if(r.rows.begin(), r.rows.end(), [](const RaceRunRow& row) { return row.number == 7; });
     EXPECT_EQ(r.place, static_cast<int>(self - r.rows.begin()) + 1);

@@ -6,6 +6,7 @@
 
 #include "content/cars/car_mesh.h"
 #include "content/sound_clips.h"
+#include "engine/animation/effect_motion.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
@@ -180,6 +181,7 @@ GameObject* buildRaceCar(World& w, int number, bool player, const CarAssetHooks&
     draw(flame2, k.meshes.flame, effect("turbo flame", Vec4(0.3f, 0.6f, 1.0f, 0.9f), BlendMode::Additive), false);
     GameObject* stars = child(w, root, "stuned", Vec3(0.0f, L.roof + 0.4f, 0.0f));
     draw(stars, k.meshes.stars, effect("stun", Vec4(1.0f, 0.92f, 0.2f, 1.0f), BlendMode::Opaque), false);
+    stars->addComponent<EffectMotion>()->spinDegrees = 240.0f;  // the stars circle over a spun-out car
     for (GameObject* fx : {boom, flame1, flame2, stars}) fx->setActive(false);
     car->explosion = boom;
     car->turbo1 = flame1;

@@ -33,6 +33,7 @@ public:
     double releasedAt = -1.0;
     struct Car {
         int respawns = 0;
+        int stunWrecks = 0;  // wrecks while stunned by a slick
         bool wrecked = false;
         bool crossed = false;
         double time = 0.0;
@@ -44,7 +45,11 @@ public:
         for (CarVariables* c : race->cars) {
             if (releasedAt < 0.0 && c->enabled()) releasedAt = world().now();
             Car& s = cars[c];
-            if (c->respawning && !s.wrecked) ++s.respawns;
+            if (c->respawning && !s.wrecked) {
+                ++s.respawns;
+                // Spun out by a slick into a wall: the wreck is another car's doing.
+                if (c->oil) ++s.stunWrecks;
+            }
             s.wrecked = c->respawning;
         }
     }
@@ -185,6 +190,7 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     report.released = watch->releasedAt >= 0.0;
     report.finished = race->position > 0;
     report.place = race->position;
+    report.points = race->score;
     report.reward = race->reward;
     for (GameObject* s : race->stars) report.stars += s && s->activeSelf();
     if (race->TextWinTime) report.raceTime = race->TextWinTime->text;
@@ -197,6 +203,14 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
         row.crossed = s.crossed;
         row.time = s.time;
         row.respawns = s.respawns;
+        row.wreckedByOthers = c->tally.hitByMissiles + s.stunWrecks;
+        row.pickups = c->tally.pickups;
+        row.missiles = c->tally.missiles;
+        row.slicks = c->tally.slicks;
+        row.turbos = c->tally.turbos;
+        row.wrecks = c->tally.missileWrecks;
+        row.stuns = c->tally.slickStuns;
+        row.zombies = c->tally.zombies;
         report.rows.push_back(row);
     }
     if (!report.evaluated && report.error.empty())
@@ -209,16 +223,21 @@ std::string formatRaceReport(const RaceRunReport& r) {
     std::ostringstream out;
     int place = 0;
     for (const RaceRunRow& row : r.rows) {
-        char line[160];
+        char time[32];
         if (row.crossed)
-            std::snprintf(line, sizeof line, "%d. %-14s %8.2f s  respawns %d%s\n", ++place, row.name.c_str(), row.time,
-                          row.respawns, row.number == Data::kPlayerSlot ? "  (player)" : "");
+            std::snprintf(time, sizeof time, "%8.2f s", row.time);
         else
-            std::snprintf(line, sizeof line, "%d. %-14s   ranked    respawns %d%s\n", ++place, row.name.c_str(),
-                          row.respawns, row.number == Data::kPlayerSlot ? "  (player)" : "");
+            std::snprintf(time, sizeof time, "  ranked  ");
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%d. %-14s %s  respawns %d (%d by others)  pickups %d  powers %d (missiles %d, slicks %d, turbos %d)  wrecks %d  "
+                      "stuns %d  zombies %d%s\n",
+                      ++place, row.name.c_str(), time, row.respawns, row.wreckedByOthers, row.pickups, row.missiles + row.slicks + row.turbos,
+                      row.missiles, row.slicks, row.turbos, row.wrecks, row.stuns, row.zombies,
+                      row.number == Data::kPlayerSlot ? "  (player)" : "");
         out << line;
     }
-    out << "place " << r.place << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
+    out << "place " << r.place << ", points " << r.points << ", time " << (r.raceTime.empty() ? "-" : r.raceTime) << ", stars " << r.stars
         << ", reward " << r.reward << ", par " << r.par << " s, " << wire::formatDouble(r.simulated)
         << " s simulated\n";
     if (!r.error.empty()) out << "error: " << r.error << "\n";

@@ -35,6 +35,15 @@ struct RaceRunRow {
     bool crossed = false;    // crossed the line itself (not ranked where it stood)
     double time = 0.0;       // seconds from the release to its crossing (0 when ranked)
     int respawns = 0;
+    int wreckedByOthers = 0; // of those respawns, wrecks by another car's missile or while its slick stunned the car
+    // What it did with the track objects.
+    int pickups = 0;        // pickups taken
+    int missiles = 0;       // powers used: missiles fired,
+    int slicks = 0;         //   slicks dropped,
+    int turbos = 0;         //   speed powers fired
+    int wrecks = 0;         // cars its missiles wrecked
+    int stuns = 0;          // other cars its slicks stunned
+    int zombies = 0;        // zombies run over
 };
 
 struct RaceRunReport {
@@ -43,6 +52,7 @@ struct RaceRunReport {
     bool evaluated = false;  // the server's answer was evaluated (the return to the menu opened)
     bool noInternet = false; // the no-internet panel came up
     int place = 0;
+    int points = 0;          // the player's points from the track objects
     int total = 0;           // the score page's total
     int stars = 0;
     int reward = 0;
@@ -64,7 +74,8 @@ bool prepareRaceProfile(World& world, int track, const std::function<void()>& wa
 // The first level of this season that races `track` (the server checks the pair); 0 when none.
 int levelOfTrack(int track);
 
-// Finishing order, one line per car: place, name, time, respawns; then place, stars and reward.
+// Finishing order, one line per car: place, name, time, respawns and what it did with the track
+// objects; then place, points, stars and reward.
 std::string formatRaceReport(const RaceRunReport& report);
 
 }  // namespace dh

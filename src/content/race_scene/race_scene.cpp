@@ -7,10 +7,12 @@
 #include "content/race_scene/race_ui.h"
 #include "content/skies.h"
 #include "content/sound_clips.h"
+#include "content/track_objects/track_objects.h"
 #include "content/tracks/track_builder.h"
 #include "content/tracks/track_reader.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render_model/camera.h"
 #include "engine/render_model/light.h"
@@ -19,6 +21,7 @@
 #include "engine/world.h"
 #include "race/admin_race.h"
 #include "services/log.h"
+#include "track/sky_box.h"
 #include "vehicles/camera3th.h"
 
 namespace dh {
@@ -84,8 +87,10 @@ void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayou
 
 void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSceneContent& content) {
     PhysicsSystem::install(w);
+    NavigationSystem::install(w);  // bakes the zombies' mesh from the road once the scene is built
     const Spot podium = podiumSpot(layout);
     const BuiltTrack built = buildTrack(w, layout, static_cast<unsigned>(track) + 1u, {podium.at});
+    buildTrackObjects(w, built.root, layout, content.sounds);
 
     GameObject* sun = w.createObject("Sun");
     Light* light = sun->addComponent<Light>();
@@ -94,6 +99,13 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
         applySky(sky, *settings, light);
     else
         sun->transform().setEulerAngles(sky.sunEuler);
+    auto* skies = w.createObject("SkyBox")->addComponent<SkyBox>();
+    const auto variants = skyVariants(static_cast<SkyKind>(layout.sky % kSkyCount));
+    skies->skybox1 = variants[0];
+    skies->skybox2 = variants[1];
+    skies->skybox3 = variants[2];
+    skies->skybox4 = variants[3];
+    skies->skybox5 = variants[4];
 
     // The race camera starts behind the grid, looking down the road.
     GameObject* cameraObject = w.createObject("Main Camera");

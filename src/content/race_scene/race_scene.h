@@ -19,7 +19,7 @@ class World;
 struct SoundClips;
 
 struct RaceSceneContent {
-    std::shared_ptr<const SoundClips> sounds;  // button click and roulette tick; none: silent
+    std::shared_ptr<const SoundClips> sounds;  // button click, roulette tick, track objects; none: silent
 };
 
 inline constexpr int kTrackCount = 30;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/tracks/track_items.h"
+
 namespace dh {
 
 enum class PieceType { straight, curve, ramp };
@@ -68,6 +70,7 @@ struct TrackFile {
     int sky = 0;
     SectionParams gridSection;  // the grid section's values: the file's defaults, never `idem`
     std::vector<TrackPiece> pieces;
+    TrackItems items;           // pickups, pads, ramps, zombie spawners ("items")
 };
 
 }  // namespace dh

@@ -527,6 +527,7 @@ bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error) {
     if (!b.centreLine() || !b.sections() || !b.noOverlap()) return false;
     b.gridAndFinish();
     b.meshes();
+    if (!layoutItems(track.items, t, error)) return false;
     out = std::move(t);
     return true;
 }

@@ -83,6 +83,33 @@ struct SurfaceMesh {
     void clear() { vertices.clear(), normals.clear(), uvs.clear(), indices.clear(); }
 };
 
+// Where the track objects stand (from the file's items; every pose on the road surface, facing
+// along the road). Ramp markers are added for every ramp, the ramp pieces' wedges included.
+struct ItemsLayout {
+    struct Pad {
+        TrackPoint pose;
+        bool turbo = false;
+        float width = 0.0f, length = 0.0f;
+    };
+    struct Kicker {
+        TrackPoint foot;
+        float width = 0.0f, length = 0.0f, height = 0.0f;
+    };
+    struct RampMarker {
+        TrackPoint pose;  // across the whole road
+        bool activate = false;
+    };
+    struct Group {
+        std::vector<TrackPoint> spawners;
+        std::vector<TrackPoint> triggers;  // across the whole road
+    };
+    std::vector<TrackPoint> pickups;
+    std::vector<Pad> pads;
+    std::vector<Kicker> kickers;
+    std::vector<RampMarker> rampMarkers;
+    std::vector<Group> groups;
+};
+
 struct TrackLayout {
     std::string path;
     std::string name;
@@ -111,6 +138,7 @@ struct TrackLayout {
     SurfaceMesh road;      // tagged "road"
     SurfaceMesh walls;     // tagged "obstacle"; closes the ends of a point-to-point track
     SurfaceMesh rampMesh;  // tagged "road"
+    ItemsLayout items;
 };
 
 // Sizes the builder and the checks share (world units).
@@ -136,6 +164,10 @@ static_assert(TrackMetrics::kFinishAfterStart > TrackMetrics::kRespawnAfterGate 
 // every section, no stretch of road running into another, corridors that never straddle 0/360.
 // False with `error` naming the file and the piece.
 bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error);
+
+// Places the file's items on a laid-out track (layoutTrack calls it last). False with `error`
+// naming the file and the item when one lies off the road (across or beyond its ends).
+bool layoutItems(const TrackItems& items, TrackLayout& layout, std::string& error);
 
 // Centre-line pose at distance s (s wraps on a loop and is clamped to the road otherwise),
 // moved `lateral` to the right; the height includes a ramp wedge under that point.

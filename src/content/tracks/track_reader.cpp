@@ -117,6 +117,94 @@ void readSection(Fields& f, SectionParams& s) {
         f.fail("probability must be 100: a gate that does not act leaves a car's progress behind and it never finishes");
 }
 
+// One list of the items object: every entry an object read by `read`, which names it in errors.
+template <class Read>
+void readItemList(Fields& items, const char* key, const std::string& where, std::string& error, Read&& read) {
+    const json* list = items.sub(key, json::value_t::array);
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size() && error.empty(); ++i) {
+        const std::string name = where + key + " " + std::to_string(i) + ": ";
+        if (!(*list)[i].is_object()) {
+            error = name + "must be an object";
+            return;
+        }
+        Fields f((*list)[i], name, error);
+        read(f, (*list)[i], name);
+        f.noOthers();
+    }
+}
+
+void readItems(const json& object, const std::string& path, TrackItems& out, std::string& error) {
+    const std::string where = path + ": items: ";
+    Fields items(object, where, error);
+    readItemList(items, "pickups", where, error, [&](Fields& f, const json&, const std::string&) {
+        PickupRow r;
+        f.num("s", r.s, 0.0, 1e5, true);
+        f.num("count", r.count, 1, 8);
+        f.num("spacing", r.spacing, 1.5, 20.0);
+        f.num("lateral", r.lateral, -20.0, 20.0);
+        out.pickups.push_back(r);
+    });
+    readItemList(items, "pads", where, error, [&](Fields& f, const json&, const std::string&) {
+        PadItem p;
+        std::string kind = "normal";
+        f.num("s", p.s, 0.0, 1e5, true);
+        f.num("lateral", p.lateral, -20.0, 20.0);
+        f.text("kind", kind);
+        f.num("width", p.width, 1.0, 40.0);
+        f.num("length", p.length, 1.0, 20.0);
+        if (kind == "turbo") p.kind = PadKind::turbo;
+        else if (kind != "normal") f.fail("kind must be normal or turbo, not \"" + kind + "\"");
+        out.pads.push_back(p);
+    });
+    readItemList(items, "ramps", where, error, [&](Fields& f, const json&, const std::string&) {
+        RampItem r;
+        f.num("s", r.s, 0.0, 1e5, true);
+        f.num("lateral", r.lateral, -20.0, 20.0);
+        f.num("width", r.width, 2.0, 40.0);
+        f.num("length", r.length, 2.0, 30.0);
+        f.num("height", r.height, 0.2, 4.0);
+        if (f.ok() && r.height > 0.5f * r.length) f.fail("height must be at most half of length");
+        out.ramps.push_back(r);
+    });
+    readItemList(items, "zombies", where, error, [&](Fields& f, const json&, const std::string& name) {
+        SpawnerGroup g;
+        f.num("from", g.from, 0.0, 1e5);
+        f.num("to", g.to, 0.0, 1e5);
+        f.num("count", g.count, 0, 64);
+        if (const json* list = f.sub("spawners", json::value_t::array)) {
+            for (std::size_t i = 0; i < list->size() && f.ok(); ++i) {
+                const std::string at = name + "spawners " + std::to_string(i) + ": ";
+                if (!(*list)[i].is_object()) {
+                    f.fail("spawners " + std::to_string(i) + " must be an object");
+                    break;
+                }
+                Fields sf((*list)[i], at, error);
+                SpawnerPlace p;
+                sf.num("s", p.s, 0.0, 1e5, true);
+                sf.num("lateral", p.lateral, -20.0, 20.0);
+                sf.noOthers();
+                g.spawners.push_back(p);
+            }
+        }
+        if (const json* list = f.sub("triggers", json::value_t::array)) {
+            for (const json& v : *list) {
+                if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0) {
+                    f.fail("triggers must be a list of distances (s) from 0");
+                    break;
+                }
+                g.triggers.push_back(v.get<float>());
+            }
+        }
+        if (!f.ok()) return;
+        if (g.spawners.empty() && g.count == 0) f.fail("the group has no spawners (give spawners, or from, to and count)");
+        else if (g.count > 0 && g.to <= g.from) f.fail("to must be beyond from");
+        else if (g.triggers.empty()) f.fail("the group has no triggers: nothing would ever refresh its spawners");
+        out.zombies.push_back(std::move(g));
+    });
+    items.noOthers();
+}
+
 }  // namespace
 
 bool parseTrackFile(const std::string& text, const std::string& path, TrackFile& out, std::string& error) {
@@ -148,7 +236,7 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.num("gridLength", t.gridLength, 18.0, 60.0);
     top.num("runOut", t.runOut, 10.0, 200.0);
     top.num("sky", t.sky, 0, 4);
-    top.skip("items");  // reserved for track objects; their builder reads them
+    if (const json* items = top.sub("items", json::value_t::object)) readItems(*items, path, t.items, error);
     SectionParams defaults;
     if (const json* d = top.sub("defaults", json::value_t::object)) {
         Fields df(*d, path + ": defaults: ", error);

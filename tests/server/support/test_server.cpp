@@ -33,7 +33,8 @@ TestServer::TestServer(TestDatabase& database, const std::function<void(GameServ
     config_.database = database.url();
     config_.databaseSchema = database.schema();
     config_.tracksFolder = database.folder() + "/tracks";
-    config_.threads = 8;
+    config_.http.workerThreads = 8;
+    config_.devicePace = config_.addressPace = {};  // the suites send bursts from one address; pacing has its own test
     clock_->store(defaultTestTime(config_.game.season));
     config_.clock = [clock = clock_] { return clock->load(); };
     auto mutex = std::make_shared<std::mutex>();
