@@ -312,6 +312,7 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         {"only car 0 on level 2", 2, {0}, 0, {0}, {false, false, false}, false},
         {"only car 0 on level 1: it is the bonus car", 1, {0}, 0, {}, {true, false, false}, true},
         {"bonus cars owned on level 3", 3, {2, 5, 16, 21}, 16, {5}, {true, true, true}, true},
+        {"the last chosen car no longer listed", 2, {0}, 7, {0}, {false, false, false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,6 +338,8 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         for (std::size_t i = 0; i < m.buttonsCarsRace.size(); ++i)
             EXPECT_EQ(m.buttonsCarsRace[i]->gameObject().activeSelf(), i < c.list.size()) << i;
         EXPECT_EQ(Data::bonus, c.bonus);
+        const bool owned = std::count(c.owned.begin(), c.owned.end(), c.chosen) > 0;
+        EXPECT_EQ(m.CheckRace->activeSelf(), owned) << "a mark only on the last chosen car";
         EXPECT_EQ(m.textVelocityRace->text, wire::formatFloat(CarCatalogue::carsVelocity[static_cast<std::size_t>(c.chosen)]));
     }
 }
