@@ -172,6 +172,7 @@ public:
     Text* costCarText = nullptr;
     GameObject* updateBar = nullptr;  // scaled along x by the fragment progress
     GameObject* updateButton = nullptr;
+    Text* updateLabel = nullptr;  // the upgrade button's word: unlock for a car not owned yet
 
     // ---- Scene: level card and race car choice ----
     Image* imageLevel = nullptr;

@@ -221,6 +221,7 @@ TEST(MenuGarage, FragmentsPriceAndUpgradeAtTheEdges) {
         EXPECT_EQ(m.updateCarText->text, c.count);
         EXPECT_EQ(m.costCarText->text, c.price);
         EXPECT_EQ(m.updateButton->activeSelf(), c.button);
+        EXPECT_EQ(m.updateLabel->text, c.level == 0 ? "Unlock" : "Upgrade");
         w.world.runFor(0.2);
         EXPECT_FLOAT_EQ(m.updateBar->transform().localScale().x, std::min(1.0f, m.percentageFragment));
         m.buttonUpadteCar();

@@ -69,6 +69,7 @@ void garageCar(MenuUi& ui, MainMenu& m) {
     m.costCarText = ui.text(price, "costCarText", {25, 0}, {200, 60}, "", 40, {90 / 255.0f, 47 / 255.0f, 11 / 255.0f, 1.0f});
     m.updateButton = hidden(ui.button(p, "updateButton", {0, -320}, {320, 90}, "Upgrade", [menu] { menu->buttonUpadteCar(); },
                                       kGreen, kWhite));
+    m.updateLabel = m.updateButton->findChild("label")->getComponent<Text>();
 }
 
 void raceCars(MenuUi& ui, MainMenu& m, GameObject* others) {
