@@ -1,6 +1,7 @@
 #include "server/store/group_commit.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace dh::server {
 
@@ -64,19 +65,20 @@ void GroupCommit::writerLoop() {
             batch.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
             queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
         }
-        runBatch(batch);
+        const std::size_t finished = runBatch(batch);
         {
             std::lock_guard lock(mutex_);
-            for (Job* job : batch) {
-                job->finished = true;
-                job->finishedSignal.notify_one();
+            for (std::size_t i = 0; i < finished; ++i) {
+                batch[i]->finished = true;
+                batch[i]->finishedSignal.notify_one();
             }
+            queue_.insert(queue_.begin(), batch.begin() + static_cast<std::ptrdiff_t>(finished), batch.end());
         }
         batch.clear();
     }
 }
 
-void GroupCommit::runBatch(std::deque<Job*>& batch) {
+std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
     const auto failAll = [&](std::exception_ptr error) {
         for (Job* job : batch) {
             if (!job->error) job->error = error;
@@ -88,14 +90,20 @@ void GroupCommit::runBatch(std::deque<Job*>& batch) {
     } catch (...) {
         connection_.reset();
         failAll(std::make_exception_ptr(StoreError("storage unavailable")));
-        return;
+        return batch.size();
     }
     std::int64_t kept = 0;
-    for (Job* job : batch) {
+    std::size_t ran = 0;
+    for (; ran < batch.size(); ++ran) {
+        Job* job = batch[ran];
+        bool busy = false;
         for (int attempt = 1;; ++attempt) {
             try {
-                connection_->inSavepoint(*job->body);
+                connection_->inSavepoint(*job->body, ran == 0);
                 ++kept;
+                break;
+            } catch (const StoreBusy&) {
+                busy = true;  // commit the ones before it, which releases their rows, then run it first
                 break;
             } catch (const StoreConflict&) {
                 if (attempt < kAttempts) continue;  // its savepoint is gone: run it again from the start
@@ -106,23 +114,26 @@ void GroupCommit::runBatch(std::deque<Job*>& batch) {
                 break;
             }
         }
+        if (busy) break;
     }
+    const std::vector<Job*> finished(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(ran));
     try {
         connection_->commit();
     } catch (...) {
         connection_->rollback();
         connection_.reset();  // a fresh connection for the next batch
         const auto lost = std::make_exception_ptr(StoreError("commit failed"));
-        for (Job* job : batch) {
+        for (Job* job : finished) {
             if (!job->error) job->error = lost;
         }
-        return;
+        return ran;
     }
     commits_.fetch_add(1, std::memory_order_relaxed);
     transactions_.fetch_add(kept, std::memory_order_relaxed);
     std::int64_t largest = largest_.load();
     while (kept > largest && !largest_.compare_exchange_weak(largest, kept)) {
     }
+    return ran;
 }
 
 }  // namespace dh::server

@@ -24,8 +24,10 @@ public:
     virtual ~WriteBatch() = default;
     virtual void begin() = 0;
     // Runs `body` in a savepoint; on any exception rolls back to the savepoint and rethrows (a conflict as
-    // StoreConflict).
-    virtual void inSavepoint(const std::function<void(SqlSession&)>& body) = 0;
+    // StoreConflict). `first`: no earlier transaction of the batch holds locks, so this one may wait for
+    // another process's; a later one may throw StoreBusy rather than wait (two batches of two processes,
+    // each holding rows the other wants, would otherwise wait for each other).
+    virtual void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) = 0;
     virtual void commit() = 0;  // durable when it returns
     virtual void rollback() noexcept = 0;
 };
@@ -54,7 +56,9 @@ public:
 private:
     struct Job;
     void writerLoop();
-    void runBatch(std::deque<Job*>& batch);
+    // Runs the batch and commits; returns how many of its jobs are finished (the rest meet a row another
+    // process holds and go to the front of the queue).
+    std::size_t runBatch(std::deque<Job*>& batch);
 
     std::function<std::unique_ptr<WriteBatch>()> open_;
     const std::size_t maxBatch_;

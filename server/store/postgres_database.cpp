@@ -114,6 +114,7 @@ void translated(Run&& run) {
     } catch (const pqxx::unique_violation& e) {
         throw StoreConflict(e.what());
     } catch (const pqxx::sql_error& e) {
+        if (e.sqlstate() == "55P03") throw StoreBusy(e.what());  // lock_not_available
         throw StoreError(e.what());
     }
 }
@@ -128,12 +129,19 @@ public:
 
     void begin() override {
         broken_ = false;
+        impatient_ = false;
         translated([&] {
             work_.emplace(*c_->pq);
             work_->exec0("BEGIN");
         });
     }
-    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+    void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) override {
+        if (!first && !impatient_) {
+            // From here on the batch holds row locks: a wait for another process's would risk a wait in a
+            // circle, so a short one ends in StoreBusy (the batch commits and the request runs first in the next).
+            outside([&] { work_->exec0("SET LOCAL lock_timeout = '20ms'"); });
+            impatient_ = true;
+        }
         outside([&] { work_->exec0("SAVEPOINT request"); });
         try {
             translated([&] {
@@ -175,6 +183,7 @@ private:
     std::unique_ptr<PostgresDatabase::Connection> c_;
     std::optional<pqxx::nontransaction> work_;
     bool broken_ = false;
+    bool impatient_ = false;  // lock_timeout set for the rest of this batch
 };
 
 constexpr int kMaxBatch = 256;

@@ -40,6 +40,11 @@ struct StoreError : std::runtime_error {
 struct StoreConflict : StoreError {
     using StoreError::StoreError;
 };
+// A row the transaction needs is locked by another process's open transaction, and the writer chose not to
+// wait for it while holding locks of its own (GroupCommit then commits what it has and runs this again).
+struct StoreBusy : StoreConflict {
+    using StoreConflict::StoreConflict;
+};
 
 class SqlSession {
 public:

@@ -161,7 +161,7 @@ public:
 
     void begin() override { c_->run("BEGIN IMMEDIATE"); }
 
-    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+    void inSavepoint(const std::function<void(SqlSession&)>& body, bool) override {
         c_->run("SAVEPOINT request");
         try {
             SqliteSession session(*c_);

@@ -55,6 +55,48 @@ TEST_P(GroupCommitStore, AFailingTransactionLosesOnlyItsOwnWrites) {
     EXPECT_LE(figures.commits, figures.transactions);
 }
 
+// Two writers on one database, as two server processes have: each batch takes rows in the other's order.
+// Neither waits on the other for good, and every increment is kept once.
+TEST_P(GroupCommitStore, TwoWritersTakingRowsInOppositeOrderBothFinish) {
+    auto first = openDatabase(database().url(), database().schema());
+    auto second = openDatabase(database().url(), database().schema());
+    first->transact(TxMode::Write, [](SqlSession& s) {
+        s.execute("CREATE TABLE counters (id BIGINT PRIMARY KEY, n BIGINT NOT NULL)", {});
+        s.execute("INSERT INTO counters (id, n) VALUES (1, 0), (2, 0)", {});
+    });
+    constexpr int kEach = 12;
+    const auto bump = [](SqlSession& s, std::int64_t id) {
+        s.query(std::string("SELECT n FROM counters WHERE id = $1") + std::string(s.forUpdate()), {id});
+        s.execute("UPDATE counters SET n = n + 1 WHERE id = $1", {id});
+    };
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kEach; ++i) {
+        threads.emplace_back([&] {
+            try {
+                first->transact(TxMode::Write, [&](SqlSession& s) { bump(s, 1), bump(s, 2); });
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        });
+        threads.emplace_back([&] {
+            try {
+                second->transact(TxMode::Write, [&](SqlSession& s) { bump(s, 2), bump(s, 1); });
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed, 0);
+    std::vector<std::int64_t> counts;
+    first->transact(TxMode::Read, [&](SqlSession& s) {
+        counts.clear();
+        for (const SqlRow& row : s.query("SELECT n FROM counters ORDER BY id", {})) counts.push_back(row.integer(0));
+    });
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{2 * kEach, 2 * kEach}));
+}
+
 DH_BACKENDS(GroupCommitStore);
 
 }  // namespace
