@@ -12,12 +12,14 @@
 
 #include "app/automation_script.h"
 #include "app/frontend.h"
+#include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
-#include "content/race_scene/race_lobby.h"
+#include "content/menu_scene/menu_scene.h"
+#include "content/menu_scene/track_pictures.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
@@ -52,7 +54,6 @@ namespace {
 
 constexpr double kMaxCatchUp = 0.25;  // seconds of wall time one loop turn may advance the game
 constexpr double kResultSettleSeconds = 4.0;  // after a race's result: the result canvas has slid in
-constexpr int kAnswerWaitMs = 10000;  // the game's own longest wait for an answer
 constexpr double kBenchmarkStartSeconds = 8.0;  // game time after a race scene's load
 
 }  // namespace
@@ -132,11 +133,15 @@ bool GameApp::start(std::string& error) {
     world_ = std::make_unique<World>(options_.seed);
     if (serverClock_) world_->addSystem<VirtualServerClock>(*world_, serverClock_);
     // A development race without a window takes each answer at the first frame after its request,
-    // so a seed always gives the same race.
-    if (options_.race && options_.mode != RunMode::Window)
+    // so a seed always gives the same race. Other runs without a window wait a little for the
+    // network each frame, so the game's own answer waits measure the server and not the CPU.
+    if (options_.race && options_.mode != RunMode::Window) {
         http_ = std::make_unique<SettledHttpClient>();
-    else
-        http_ = std::make_unique<CurlHttpClient>();
+    } else {
+        auto curl = std::make_unique<CurlHttpClient>();
+        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
+        http_ = std::move(curl);
+    }
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
         // A development race leaves the player's settings alone and skips the first-run tutorial;
@@ -167,6 +172,8 @@ bool GameApp::start(std::string& error) {
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
+    adminRace::autopilot = options_.autopilot;
+
     // Content: the scenes the game can open.
     // Without a sound device only the clips' lengths count (a source plays for as long).
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
@@ -175,8 +182,8 @@ bool GameApp::start(std::string& error) {
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
-    registerRaceLobby(*world_, RaceSceneContent{sounds});   // the "Menu" races return to, for now
-    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
+    registerTrackPictures(*catalog_);
+    registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get()});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
@@ -200,7 +207,6 @@ int GameApp::runRace() {
     const int track = *options_.race;
     auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
     const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
-    adminRace::autopilot = options_.autopilot;
     if (options_.mode == RunMode::Window) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
@@ -258,13 +264,9 @@ int GameApp::runRace() {
 
 int GameApp::runBenchmarkFrames() {
     const int track = *options_.race;
-    // A development run's settled client waits in its own poll; a plain one is waited for here.
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] {
-        if (curl) curl->waitForAnswers(kAnswerWaitMs);
-    };
     std::string error;
-    if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
+    // The development race's settled client waits for each answer in its own poll.
+    if (!prepareRaceProfile(*world_, track, {}, error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }
