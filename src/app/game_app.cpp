@@ -20,6 +20,7 @@
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
+#include "content/loading_screen.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
@@ -123,9 +124,11 @@ bool GameApp::start(std::string& error) {
         f.sound = options_.mode == RunMode::Window && !options_.mute;
         f.fontFile = kFontRegular;
         f.timePasses = options_.benchmarkFrames > 0;
+        f.msaaSamples = options_.msaa;
         frontend_ = openFrontend(f, error);
         if (!frontend_) return false;
     }
+    if (options_.mode == RunMode::Window) presentLoadingScreen();
     AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
 
     // The world and its systems, in the order they run each frame: server answers and asset
@@ -260,6 +263,16 @@ int GameApp::runRace() {
         if (!screenshot(options_.screenshot, shotError)) std::cerr << "deadheat: " << shotError << '\n';
     }
     return report.evaluated && shotError.empty() ? 0 : 1;
+}
+
+void GameApp::presentLoadingScreen() {
+    // A world of its own: the game's world is not made yet, and the content takes a while.
+    World loading;
+    buildLoadingCanvas(loading);
+    const int w = frontend_->width(), h = frontend_->height();
+    loading.input().setScreenSize(w, h);
+    frontend_->render(loading, w, h);
+    frontend_->present(0.0);
 }
 
 int GameApp::runBenchmarkFrames() {

@@ -34,6 +34,7 @@ public:
         Renderer::Options r;
         r.fontFile = o.fontFile;
         r.waitForGpuEachPass = o.timePasses;
+        r.msaaSamples = o.msaaSamples;
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;

@@ -121,6 +121,10 @@ bool prepareRaceProfile(World& w, int track, const std::function<void()>& waitFo
         }
     Data::level = levelOfTrack(track);
     Data::bonus = false;
+    // As the menu picks a race: a garage of at most 5 levels in all races as a beginner.
+    int garage = 0;
+    for (int level : Data::cars) garage += std::max(level, 0);
+    if (garage <= 5) Data::dificulty = -1.5f;
 
     if (const auto names = ask(w, waitForNetwork, "getNames", {})) {
         const auto records = wire::split(*names, '|');
