@@ -238,10 +238,10 @@ TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) 
                           << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
                           << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
                           << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
-                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelRace"}, {"exists", true}, {"limit", 10}});
     const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("waited":"panelRace")"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
     fs::remove_all(home);
 }
