@@ -55,7 +55,6 @@ namespace {
 
 constexpr double kMaxCatchUp = 0.25;  // seconds of wall time one loop turn may advance the game
 constexpr double kResultSettleSeconds = 4.0;  // after a race's result: the result canvas has slid in
-constexpr int kAnswerWaitMs = 10000;  // the game's own longest wait for an answer
 constexpr double kBenchmarkStartSeconds = 8.0;  // game time after a race scene's load
 
 }  // namespace
@@ -278,13 +277,9 @@ void GameApp::presentLoadingScreen() {
 
 int GameApp::runBenchmarkFrames() {
     const int track = *options_.race;
-    // A development run's settled client waits in its own poll; a plain one is waited for here.
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] {
-        if (curl) curl->waitForAnswers(kAnswerWaitMs);
-    };
     std::string error;
-    if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
+    // The development race's settled client waits for each answer in its own poll.
+    if (!prepareRaceProfile(*world_, track, {}, error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }
