@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "content/showcase/showcase_scene.h"
+#include "content/menu_scene/menu_scene.h"
 #include "services/config_loader.h"
 
 namespace dh {
@@ -27,7 +27,7 @@ struct AppOptions {
     std::string screenshot;  // PNG written at `at`
     std::optional<double> at;  // seconds of game time: take the screenshot, then quit
     std::string script;        // automation: JSON lines (offscreen and headless)
-    std::string scene = kShowcaseScene;  // until the menu exists
+    std::string scene = kMenuScene;  // the game starts in the menu
     std::uint64_t seed = 1;  // the world's random seed
     std::string configFile;  // empty: the user's config.json when present
     ConfigOverrides config;  // --server and friends

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 // The development race of the real program: its in-process server, track 2 (the ramp), the
 // player on autopilot, to the report.
 TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayersRecordAlone) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-race-etest";
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
 
@@ -91,7 +92,7 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
 // the race drives it (here: a finger on the steering area, then a read of the points), and the
 // race still runs on to its result.
 TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-race-seed-etest";
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-seed-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
     const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "9"};

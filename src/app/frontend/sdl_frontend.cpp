@@ -34,6 +34,7 @@ public:
         Renderer::Options r;
         r.fontFile = o.fontFile;
         r.msaaSamples = o.msaaSamples;
+        r.waitForGpuEachPass = o.timePasses;
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;
@@ -89,6 +90,8 @@ public:
         display_->present();
         if (overlay_) overlay_->recordFrame(frameMs);
     }
+
+    FrameStats lastFrame() const override { return renderer_->stats(); }
 
     bool writeScreenshot(const std::string& file, std::string& error) override {
         return writePng(file, renderer_->readPixels(), error);

@@ -168,14 +168,15 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     goal->onFinish = [watch](CarVariables& c) { watch->crossed(c); };
 
     const double start = w.now();
+    const double limit = o.limitSeconds > 0.0 ? o.limitSeconds : 4.0 * race->timer + 120.0;
     if (o.drive && !o.drive(w, report.error)) {
         adminRace::autopilot = autopilot;
         if (report.error.empty()) report.error = "the automation stopped";
         return report;
     }
-    const double limit = o.limitSeconds > 0.0 ? o.limitSeconds : 4.0 * race->timer + 120.0;
     HttpClient* http = GameServices::http(w);
     while (w.now() - start < limit) {
+        if (adminRace::admin != race) break;  // the scene went away (a script may have left it)
         report.evaluated = race->position > 0 && race->ready;
         report.noInternet = race->panelNoInternet && race->panelNoInternet->activeSelf();
         // Done when the result is in (or cannot come) and the whole field is in.
@@ -183,7 +184,6 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
         if (o.waitForNetwork && http && http->inFlight() > 0) o.waitForNetwork();
         w.runFrames(1);
         if (o.eachFrame) o.eachFrame(w);
-        if (adminRace::admin != race) break;  // the scene went away
     }
     adminRace::autopilot = autopilot;
     if (adminRace::admin != race) {

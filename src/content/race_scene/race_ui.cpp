@@ -5,6 +5,7 @@
 #include "content/loading_screen.h"
 #include "content/race_scene/race_icons.h"
 #include "content/sound_clips.h"
+#include "content/race_scene/steering_hint.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
@@ -92,9 +93,7 @@ void resultCanvas(World& w, GameObject* canvas, adminRace& race) {
 }
 
 void tutorialPages(World& w, GameObject* canvas, adminRace& race) {
-    race.panelTutorial1 = hide(uiPanel(w, canvas, "panelTutorial1", {960, 250}, {980, 140}, {0.0f, 0.0f, 0.0f, 0.5f}));
-    icon(w, race.panelTutorial1, "hand", {-400, 0}, 120, raceIcons().hand);
-    uiText(w, race.panelTutorial1, "hint", {60, 0}, {820, 120}, "Drag left and right to steer", 52);
+    race.panelTutorial1 = buildSteeringHint(w, canvas);
 
     race.panelTutorial = popUp(uiPanel(w, canvas, "panelTutorial", {960, 540}, {1100, 700}));
     GameObject* frame = race.panelTutorial;
