@@ -18,9 +18,9 @@
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
-#include "content/loading_screen.h"
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
+#include "content/loading_screen.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
@@ -124,8 +124,8 @@ bool GameApp::start(std::string& error) {
         f.overlay = options_.overlay;
         f.sound = options_.mode == RunMode::Window && !options_.mute;
         f.fontFile = kFontRegular;
-        f.msaaSamples = options_.msaa;
         f.timePasses = options_.benchmarkFrames > 0;
+        f.msaaSamples = options_.msaa;
         frontend_ = openFrontend(f, error);
         if (!frontend_) return false;
     }

@@ -33,8 +33,8 @@ public:
         if (!display_) return false;
         Renderer::Options r;
         r.fontFile = o.fontFile;
-        r.msaaSamples = o.msaaSamples;
         r.waitForGpuEachPass = o.timePasses;
+        r.msaaSamples = o.msaaSamples;
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;
