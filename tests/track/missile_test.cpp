@@ -77,7 +77,7 @@ TEST_F(Missiles, FliesAlongItsRightAt40AndExplodesAfter2SecondsInTheAir) {
     EXPECT_FALSE(o->destroyed());
     EXPECT_EQ(o->transform().position().z, stop) << "it stopped where it exploded";
     t.world.runFor(0.2);
-    EXPECT_TRUE(o->destroyed()) << "removed 3.5 s after the explosion";
+    EXPECT_EQ(t.world.find("Missile"), nullptr) << "removed 3.5 s after the explosion";
 }
 
 TEST_F(Missiles, WhatItMeetsOnTheWay) {

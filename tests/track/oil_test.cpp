@@ -54,7 +54,7 @@ TEST_F(Slick, StunsExactlyOneCarFor4SecondsThenGoes) {
     EXPECT_FALSE(a->stuned->activeSelf());
     EXPECT_FALSE(o->destroyed());
     t.world.runFor(1.0);
-    EXPECT_TRUE(o->destroyed()) << "removed 5 s after the hit";
+    EXPECT_EQ(t.world.find("Oil"), nullptr) << "removed 5 s after the hit";
 }
 
 TEST_F(Slick, TheSkidFadesBy0point02Every0point1Second) {

@@ -19,7 +19,7 @@ TEST(SceneExtras, AnEffectRemovesItselfAfterItsTime) {
     w.runFor(2.49);
     EXPECT_FALSE(fx->destroyed());
     w.runFor(0.03);
-    EXPECT_TRUE(fx->destroyed());
+    EXPECT_EQ(w.find("blood"), nullptr);
 }
 
 TEST(SceneExtras, EachRaceDrawsOneOfTheFiveSkies) {
