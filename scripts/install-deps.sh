@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libepoxy-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev fonts-dejavu-core libimgui-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libboost-dev
   libsqlite3-dev libpqxx-dev postgresql
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

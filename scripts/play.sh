@@ -6,6 +6,5 @@ cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target deadheat
-# Until the menu arrives, playing means a race on the first track; any flags replace that.
-[ $# -eq 0 ] && set -- --race 0
+# The game starts in its menu; flags pass through (--race N races track N at once).
 exec ./build/deadheat "$@"

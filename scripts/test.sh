@@ -15,7 +15,9 @@ cmake --build "$build" -j "$jobs"
 export DH_TEST_PG_URL
 DH_TEST_PG_URL=$(bash scripts/test-postgres.sh start)
 trap 'bash scripts/test-postgres.sh stop' EXIT
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# intercept_tls_get_addr=0: the leak check otherwise walks the dynamic TLS of the GL driver the
+# window module loads and crashes at exit (the sanitizer runtime of this compiler misreads it).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

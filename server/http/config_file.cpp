@@ -50,7 +50,8 @@ void applyConfigFile(const std::string& path, GameServerConfig& config) {
     const json root = json::parse(file, nullptr, false);
     if (root.is_discarded()) throw std::runtime_error("config file " + path + " is not valid JSON");
     checkKeys(root,
-              {"listen", "db", "dbSchema", "tlsCert", "tlsKey", "tracks", "threads", "purchases", "season", "start",
+              {"listen", "db", "dbSchema", "tlsCert", "tlsKey", "tracks", "threads", "ioThreads", "idleMs", "headMs",
+               "maxConnections", "trustedProxies", "rateLimit", "purchases", "season", "start",
                "moneyPacks", "maxRacePoints", "raceStartMaxAgeMs", "defaultParSeconds"},
               "the config file");
 
@@ -64,7 +65,24 @@ void applyConfigFile(const std::string& path, GameServerConfig& config) {
     read(root, "tlsCert", config.tlsCert);
     read(root, "tlsKey", config.tlsKey);
     read(root, "tracks", config.tracksFolder);
-    read(root, "threads", config.threads);
+    read(root, "threads", config.http.workerThreads);
+    read(root, "ioThreads", config.http.ioThreads);
+    read(root, "idleMs", config.http.idleMs);
+    read(root, "headMs", config.http.headMs);
+    read(root, "maxConnections", config.http.maxConnections);
+    read(root, "trustedProxies", config.trustedProxies);
+    if (const auto pace = root.find("rateLimit"); pace != root.end()) {
+        checkKeys(*pace, {"devicePerSecond", "deviceBurst", "addressPerSecond", "addressBurst"}, "\"rateLimit\"");
+        read(*pace, "devicePerSecond", config.devicePace.perSecond);
+        read(*pace, "deviceBurst", config.devicePace.burst);
+        read(*pace, "addressPerSecond", config.addressPace.perSecond);
+        read(*pace, "addressBurst", config.addressPace.burst);
+        for (const RateLimit& r : {config.devicePace, config.addressPace}) {
+            if (r.perSecond < 0 || (r.perSecond > 0 && r.burst < 1)) {
+                throw std::runtime_error("\"rateLimit\": rates are 0 (off) or more, bursts at least 1");
+            }
+        }
+    }
     std::string purchases;
     read(root, "purchases", purchases);
     if (purchases == "sandbox") config.game.purchaseGrants = true;

@@ -8,7 +8,11 @@ int EmbeddedServer::start(const Options& options) {
     config.port = options.port;
     config.database = options.sqlitePath.empty() ? server::defaultDatabaseUrl() : "sqlite:" + options.sqlitePath;
     config.tracksFolder = options.tracksFolder;
-    config.threads = options.threads > 0 ? options.threads : 8;
+    config.http.workerThreads = options.threads > 0 ? options.threads : 8;
+    config.http.ioThreads = 1;
+    // One player on loopback: nobody to pace.
+    config.devicePace = {};
+    config.addressPace = {};
     config.game.purchaseGrants = true;
     config.accessLog = options.log;
     config.clock = options.clock;

@@ -9,13 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include "server/http/access_log.h"
 #include "server/http/game_endpoints.h"
-#include "server/http/httplib_ssl.h"
+#include "server/http/server_metrics.h"
 #include "wire/request_url.h"
 
 namespace dh::server {
@@ -63,17 +59,10 @@ QueryText queryText(std::string_view target) {
     return {true, query.substr(5)};
 }
 
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-// The library listens with a backlog of 5: a burst of new connections then waits for SYN retries (a second
-// or more). Listening again on the bound socket widens the queue (Linux updates the backlog in place).
-template <class Base>
-struct WideBacklog : Base {
-    using Base::Base;
-    void widenBacklog() { ::listen(this->svr_sock_, 1024); }
-};
-using PlainHttp = WideBacklog<httplib::Server>;
-using TlsHttp = WideBacklog<httplib::SSLServer>;
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -92,17 +81,98 @@ std::string defaultTracksFolder() { return std::string(DH_SOURCE_DIR) + "/assets
 struct GameServer::Impl {
     std::unique_ptr<Database> database;
     std::unique_ptr<GameEndpoints> endpoints;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    std::unique_ptr<ServerMetrics> metrics;
+    std::unique_ptr<RateLimiter> devicePace;
+    std::unique_ptr<RateLimiter> addressPace;
+    std::vector<std::string> trustedProxies;
+    std::function<void(const std::string&)> accessLog;
+    std::mutex logMutex;  // the sink sees one line at a time
+    std::unique_ptr<HttpTransport> http;
     int port = 0;
     std::vector<std::string> notes;
+
+    bool quickReads = false;  // reads never wait on the network: answered on the I/O threads
+    std::optional<HttpReply> serve(const HttpRequest& request, bool mayBlock);
+    std::optional<Reply> route(std::string_view endpoint, const QueryText& query, const std::string& client,
+                               bool mayBlock);
 };
+
+std::optional<Reply> GameServer::Impl::route(std::string_view endpoint, const QueryText& query,
+                                             const std::string& client, bool mayBlock) {
+    if (!query.wellFormed) return Reply{400, "the only parameter is text"};
+    std::optional<std::vector<std::string>> values;
+    if (query.raw) {
+        values = wire::requestValues(*query.raw);
+        if (!values) return Reply{400, "malformed percent-escape"};
+    }
+    if (!mayBlock) {
+        if (!quickReads) return std::nullopt;
+        return endpoints->answerWithoutWriting(endpoint, values);
+    }
+    if (GameEndpoints::changesRecords(endpoint)) {
+        const std::int64_t now = steadyMs();
+        const int device = GameEndpoints::deviceIdPosition(endpoint);
+        // The address first: a flood of made-up device ids from one place spends that place's bucket.
+        if (!addressPace->allow(client, now)) return Reply{429, "too many requests from this address"};
+        if (values && device >= 0 && static_cast<std::size_t>(device) < values->size() &&
+            !devicePace->allow((*values)[static_cast<std::size_t>(device)], now)) {
+            return Reply{429, "too many requests for this player"};
+        }
+    }
+    return endpoints->handle(endpoint, values);
+}
+
+std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, bool mayBlock) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string_view target = request.target;
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path == "/health") {
+        // A draining server asks its balancer for no new requests; the ones it has still get answers.
+        if (http && http->draining()) return HttpReply{503, "draining"};
+        return HttpReply{200, "ok"};
+    }
+    if (path == "/metrics") return HttpReply{200, metrics->render(), "text/plain; version=0.0.4; charset=utf-8"};
+
+    const std::string_view endpoint = path.substr(path.empty() ? 0 : 1);
+    const QueryText query = queryText(target);
+    const bool viaProxy = !request.realIp.empty() &&
+                          std::find(trustedProxies.begin(), trustedProxies.end(), request.remoteAddress) !=
+                              trustedProxies.end();
+    const std::string& client = viaProxy ? request.realIp : request.remoteAddress;
+    Reply reply;
+    const auto& names = GameEndpoints::endpointNames();
+    if (std::find(names.begin(), names.end(), endpoint) == names.end()) {
+        reply = {404, "no such endpoint"};
+    } else if (auto routed = route(endpoint, query, client, mayBlock)) {
+        reply = std::move(*routed);
+    } else {
+        return std::nullopt;  // again on a worker
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const std::string_view shown = endpoint.size() > 40 ? endpoint.substr(0, 40) : endpoint;
+    metrics->count(shown, reply.status, ms);
+    if (accessLog) {
+        AccessLogEntry entry;
+        entry.remoteAddress = client;
+        entry.endpoint = shown;
+        entry.rawText = query.raw.value_or(std::string_view{});
+        entry.deviceIdPosition = query.raw ? GameEndpoints::deviceIdPosition(endpoint) : -1;
+        entry.status = reply.status;
+        entry.answerBytes = reply.body.size();
+        entry.milliseconds = ms;
+        if (reply.status != 200) entry.reason = reply.body;
+        const std::string line = accessLogLine(entry);
+        std::lock_guard lock(logMutex);
+        accessLog(line);
+    }
+    return HttpReply{reply.status, std::move(reply.body)};
+}
 
 GameServer::GameServer() = default;
 
 GameServer::~GameServer() { stop(); }
 
-bool GameServer::running() const { return impl_ && impl_->http && impl_->http->is_running(); }
+bool GameServer::running() const { return impl_ && impl_->http && impl_->http->running(); }
 
 int GameServer::port() const { return impl_ ? impl_->port : 0; }
 
@@ -131,100 +201,42 @@ int GameServer::start(const GameServerConfig& config) {
     impl->endpoints =
         std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock,
                                        config.random ? lockedRandom(config.random) : systemRandom());
+    impl->devicePace = std::make_unique<RateLimiter>(config.devicePace);
+    impl->addressPace = std::make_unique<RateLimiter>(config.addressPace);
+    impl->trustedProxies = config.trustedProxies;
+    impl->accessLog = config.accessLog;
+    impl->quickReads = impl->database->dialect() == SqlDialect::Sqlite;  // a local file
 
-    if (!config.tlsCert.empty() || !config.tlsKey.empty()) {
-        auto tls = std::make_unique<TlsHttp>(config.tlsCert.c_str(), config.tlsKey.c_str());
-        if (!tls->is_valid()) throw std::runtime_error("TLS: cannot use the certificate or key");
-        impl->http = std::move(tls);
-    } else {
-        impl->http = std::make_unique<PlainHttp>();
-    }
-    httplib::Server& http = *impl->http;
-    const int threads = config.threads > 0 ? config.threads : 64;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_keep_alive_max_count(1000);
-    http.set_keep_alive_timeout(std::max(1, config.keepAliveSeconds));
-    // The library's default adds SO_REUSEPORT, which would let a second server bind the same port and take a
-    // share of its requests; only SO_REUSEADDR (a quick restart over connections in TIME_WAIT) is wanted.
-    // Accepted sockets inherit TCP_NODELAY: the library writes an answer's head and body separately, and
-    // without it the body waits for the client's delayed ACK (some 40 ms per request).
-    http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    });
-    http.set_payload_max_length(64 * 1024);  // GET only: nothing legitimate has a body
+    Impl& self = *impl;
+    impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r, bool mayBlock) { return self.serve(r, mayBlock); });
+    impl->metrics = std::make_unique<ServerMetrics>(GameEndpoints::endpointNames());
+    const TransportCounts& counts = impl->http->counts();
+    Database& database = *impl->database;
+    const auto counter = [](const std::atomic<std::int64_t>& n) {
+        return [&n] { return static_cast<double>(n.load()); };
+    };
+    impl->metrics->add({"deadheat_connections_open", "Client connections open now.", "gauge", counter(counts.open)});
+    impl->metrics->add({"deadheat_requests_in_flight", "Requests handed to the endpoints, not yet answered.", "gauge",
+                        counter(counts.inFlight)});
+    impl->metrics->add({"deadheat_connections_idle_closed_total", "Kept-alive connections closed for idleness.",
+                        "counter", counter(counts.idleClosed)});
+    impl->metrics->add({"deadheat_connections_slow_dropped_total",
+                        "Connections dropped: a request head or an answer not through in time.", "counter",
+                        counter(counts.slowDropped)});
+    impl->metrics->add({"deadheat_request_heads_refused_total", "Request heads refused before any endpoint (400, 405, 413, 414, 431).",
+                        "counter", counter(counts.refusedHeads)});
+    impl->metrics->add({"deadheat_connections_over_capacity_total", "Connections closed at accept: too many open.",
+                        "counter", counter(counts.overCapacity)});
+    impl->metrics->add({"deadheat_writer_queue_depth", "Write transactions waiting for the database writer.", "gauge",
+                        [&database] { return static_cast<double>(database.writerFigures().queued); }});
+    impl->metrics->add({"deadheat_writer_commits_total", "Database commits of the writer (one fsync each).", "counter",
+                        [&database] { return static_cast<double>(database.writerFigures().commits); }});
+    impl->metrics->add({"deadheat_writer_transactions_total", "Write transactions committed by the writer.", "counter",
+                        [&database] { return static_cast<double>(database.writerFigures().transactions); }});
+    impl->metrics->add({"deadheat_writer_largest_batch", "Most write transactions committed together.", "gauge",
+                        [&database] { return static_cast<double>(database.writerFigures().largestBatch); }});
 
-    GameEndpoints& endpoints = *impl->endpoints;
-    for (const std::string& name : GameEndpoints::endpointNames()) {
-        http.Get("/" + name, [&endpoints, name](const httplib::Request& req, httplib::Response& res) {
-            const QueryText query = queryText(req.target);
-            Reply reply;
-            if (!query.wellFormed) {
-                reply = {400, "the only parameter is text"};
-            } else if (!query.raw) {
-                reply = endpoints.handle(name, std::nullopt);
-            } else if (const auto values = wire::requestValues(*query.raw)) {
-                reply = endpoints.handle(name, values);
-            } else {
-                reply = {400, "malformed percent-escape"};
-            }
-            res.status = reply.status;
-            res.set_content(reply.body, "text/plain; charset=utf-8");
-        });
-    }
-    http.set_error_handler(httplib::Server::Handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(res.status == 404 ? "no such endpoint" : "error", "text/plain");
-    }));
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("error", "text/plain");
-    });
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    if (config.accessLog) {
-        auto logMutex = std::make_shared<std::mutex>();  // the sink sees one line at a time
-        http.set_logger([log = config.accessLog, logMutex](const httplib::Request& req, const httplib::Response& res) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-            const std::string_view endpoint = std::string_view(req.path).substr(req.path.empty() ? 0 : 1);
-            const QueryText query = queryText(req.target);
-            AccessLogEntry entry;
-            entry.remoteAddress = req.remote_addr;
-            entry.endpoint = endpoint.size() > 40 ? endpoint.substr(0, 40) : endpoint;
-            entry.rawText = query.raw.value_or(std::string_view{});
-            entry.deviceIdPosition = query.raw ? GameEndpoints::deviceIdPosition(endpoint) : -1;
-            entry.status = res.status;
-            entry.answerBytes = res.body.size();
-            entry.milliseconds = ms;
-            if (res.status != 200) entry.reason = res.body;
-            const std::string line = accessLogLine(entry);
-            std::lock_guard lock(*logMutex);
-            log(line);
-        });
-    }
-
-    const bool bound = config.port == 0 ? (impl->port = http.bind_to_any_port(config.host)) > 0
-                                        : http.bind_to_port(config.host, impl->port = config.port);
-    if (!bound) throw std::runtime_error("cannot listen on " + config.host + ":" + std::to_string(config.port));
-    if (auto* tls = dynamic_cast<TlsHttp*>(&http)) {
-        tls->widenBacklog();
-    } else {
-        static_cast<PlainHttp&>(http).widenBacklog();
-    }
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    impl->thread = std::thread([&http, ended] {
-        http.listen_after_bind();
-        *ended = true;
-    });
-    // Until the accept loop runs, stop() could not reach it.
-    while (!http.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (*ended) {
-        impl->thread.join();
-        throw std::runtime_error("the accept loop did not start");
-    }
+    impl->port = impl->http->start(config.host, config.port, {config.tlsCert, config.tlsKey});
     impl_ = std::move(impl);
     return impl_->port;
 }
@@ -232,7 +244,6 @@ int GameServer::start(const GameServerConfig& config) {
 void GameServer::stop() {
     if (!impl_) return;
     impl_->http->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
     impl_.reset();
 }
 

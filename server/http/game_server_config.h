@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/game/game_config.h"
+#include "server/http/http_transport.h"
+#include "server/http/rate_limiter.h"
 
 namespace dh::server {
 
@@ -17,10 +20,15 @@ struct GameServerConfig {
     std::string tlsCert;              // both set: HTTPS with this certificate (PEM) and key
     std::string tlsKey;
     std::string tracksFolder;         // empty = defaultTracksFolder()
-    // Request threads. Each serves one connection at a time for as long as the client keeps it open, so this
-    // bounds the clients served at once; an idle kept-alive connection is closed after `keepAliveSeconds`.
-    int threads = 64;
-    int keepAliveSeconds = 2;
+    // Connections, threads, time-outs and size limits of the transport (http_transport.h).
+    HttpLimits http;
+    // Transactions (every request that may change a record) each device and each client address may make;
+    // a request past its bucket gets 429 and changes nothing. Addresses are shared by phones behind one
+    // carrier's NAT, hence the wider default.
+    RateLimit devicePace{5, 30};
+    RateLimit addressPace{200, 1000};
+    // Peers (a front proxy such as the nginx of server/deploy) whose X-Real-IP header names the client.
+    std::vector<std::string> trustedProxies;
     GameConfig game;
     std::function<std::int64_t()> clock;                   // server time in ms; empty = the system clock
     // Random bits for aliases, generated drivers and name draws, called on the request threads one call at a

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/store/group_commit.h"
 #include "server/store/sql_session.h"
 
 namespace dh::server {
@@ -22,7 +23,10 @@ public:
     // StoreConflict the transaction is rolled back and `body` runs again (a few times), so `body` must have
     // no effect outside the session but what it returns through its captures, set afresh on each run.
     // Any other exception rolls back and propagates.
+    // Write transactions are committed in groups (GroupCommit): `body` then runs on the writer's thread.
     virtual void transact(TxMode mode, const std::function<void(SqlSession&)>& body) = 0;
+    // The writer's queue and batches, for the operator.
+    virtual WriterFigures writerFigures() const = 0;
 };
 
 // "sqlite:PATH" or "postgresql://…" (also "postgres://…"). `schema` (PostgreSQL only, may be empty) keeps

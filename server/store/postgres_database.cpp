@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -46,7 +47,8 @@ namespace {
 
 class PostgresSession final : public SqlSession {
 public:
-    PostgresSession(PostgresDatabase::Connection& connection, pqxx::work& work) : c_(connection), work_(work) {}
+    PostgresSession(PostgresDatabase::Connection& connection, pqxx::transaction_base& work)
+        : c_(connection), work_(work) {}
 
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
@@ -94,17 +96,99 @@ private:
     }
 
     PostgresDatabase::Connection& c_;
-    pqxx::work& work_;
+    pqxx::transaction_base& work_;
 };
+
+// Runs `run` and turns the library's errors into the store's: conflicts that another run may not meet
+// become StoreConflict, a lost connection and other SQL errors StoreError.
+template <class Run>
+void translated(Run&& run) {
+    try {
+        run();
+    } catch (const pqxx::in_doubt_error& e) {
+        throw StoreError(std::string("commit in doubt: ") + e.what());
+    } catch (const pqxx::broken_connection& e) {
+        throw StoreError(std::string("connection lost: ") + e.what());
+    } catch (const pqxx::transaction_rollback& e) {  // serialisation failure, deadlock
+        throw StoreConflict(e.what());
+    } catch (const pqxx::unique_violation& e) {
+        throw StoreConflict(e.what());
+    } catch (const pqxx::sql_error& e) {
+        throw StoreError(e.what());
+    }
+}
+
+// The writer's connection: one transaction per batch, a savepoint per request. The transaction is driven in
+// plain SQL over a nontransaction: the library's transaction gives up for good on the first failed statement
+// (a request's failure must cost only its savepoint), and its subtransaction sets no savepoint before a
+// prepared statement.
+class PostgresWriteBatch final : public WriteBatch {
+public:
+    explicit PostgresWriteBatch(std::unique_ptr<PostgresDatabase::Connection> connection) : c_(std::move(connection)) {}
+
+    void begin() override {
+        broken_ = false;
+        translated([&] {
+            work_.emplace(*c_->pq);
+            work_->exec0("BEGIN");
+        });
+    }
+    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+        outside([&] { work_->exec0("SAVEPOINT request"); });
+        try {
+            translated([&] {
+                PostgresSession session(*c_, *work_);
+                body(session);
+                work_->exec0("RELEASE SAVEPOINT request");
+            });
+        } catch (...) {
+            outside([&] { work_->exec0("ROLLBACK TO SAVEPOINT request"); });
+            throw;
+        }
+    }
+    void commit() override {
+        // A transaction that failed outside every savepoint would "commit" as a silent rollback.
+        if (broken_) throw StoreError("the batch's transaction failed");
+        translated([&] { work_->exec0("COMMIT"); });
+        work_.reset();
+    }
+    void rollback() noexcept override {
+        try {
+            if (work_) work_->exec0("ROLLBACK");
+        } catch (...) {
+        }
+        work_.reset();
+    }
+
+private:
+    // A statement between the requests': when it fails the whole batch is lost.
+    template <class Run>
+    void outside(Run&& run) {
+        try {
+            translated(run);
+        } catch (...) {
+            broken_ = true;
+            throw;
+        }
+    }
+
+    std::unique_ptr<PostgresDatabase::Connection> c_;
+    std::optional<pqxx::nontransaction> work_;
+    bool broken_ = false;
+};
+
+constexpr int kMaxBatch = 256;
 
 }  // namespace
 
 PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(std::move(url)), schema_(std::move(schema)) {
     if (!schema_.empty() && !isSchemaName(schema_)) throw StoreError("schema name must be lower-case letters, digits, _");
     release(acquire());
+    writer_ = std::make_unique<GroupCommit>([this] { return std::make_unique<PostgresWriteBatch>(acquire()); },
+                                            kMaxBatch);
 }
 
-PostgresDatabase::~PostgresDatabase() = default;
+PostgresDatabase::~PostgresDatabase() { writer_.reset(); }
 
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
@@ -130,42 +214,29 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
 void PostgresDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    (void)mode;  // READ COMMITTED for both; writers take row locks where they read what they change
+    if (mode == TxMode::Write) return writer_->run(body);
+    // Reads need no transaction of their own: READ COMMITTED gives each statement a fresh snapshot either way.
     for (int attempt = 1;; ++attempt) {
         std::unique_ptr<Connection> connection = acquire();
-        bool retry = false;
-        std::string why;
         try {
-            pqxx::work work(*connection->pq);
-            PostgresSession session(*connection, work);
-            body(session);
-            work.commit();
+            translated([&] {
+                pqxx::nontransaction work(*connection->pq);
+                PostgresSession session(*connection, work);
+                body(session);
+            });
             release(std::move(connection));
             return;
-        } catch (const pqxx::in_doubt_error& e) {
-            throw StoreError(std::string("commit in doubt: ") + e.what());
-        } catch (const pqxx::broken_connection& e) {
-            connection.reset();  // dropped, a fresh one next time
-            retry = true;
-            why = e.what();
-        } catch (const pqxx::transaction_rollback& e) {  // serialisation failure, deadlock
-            retry = true;
-            why = e.what();
-        } catch (const pqxx::unique_violation& e) {
-            retry = true;
-            why = e.what();
-        } catch (const StoreConflict& e) {
-            retry = true;
-            why = e.what();
-        } catch (const pqxx::sql_error& e) {
+        } catch (const StoreConflict&) {
             release(std::move(connection));
-            throw StoreError(e.what());
+            if (attempt == kAttempts) throw;
+        } catch (const StoreError&) {
+            // A lost connection is dropped, and the read runs once more on a fresh one.
+            if (connection->pq->is_open()) release(std::move(connection));
+            if (attempt >= 2) throw;
         } catch (...) {
-            if (connection) release(std::move(connection));
+            release(std::move(connection));
             throw;
         }
-        if (connection) release(std::move(connection));
-        if (!retry || attempt == kAttempts) throw StoreConflict(why);
         std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 2));
     }
 }

@@ -1,10 +1,13 @@
-// PostgreSQL behind the storage interface (libpqxx): a pool of connections, row locks for writers.
+// PostgreSQL behind the storage interface (libpqxx): a pool of reading connections, one writer connection
+// that commits many requests' transactions at once (GroupCommit), row locks so that several server processes
+// share one database.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "server/store/database.h"
+#include "server/store/group_commit.h"
 #include "server/store/idle_connections.h"
 
 namespace dh::server {
@@ -16,9 +19,11 @@ public:
     ~PostgresDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
-    // READ COMMITTED; writers lock the rows they change (SqlSession::forUpdate). Serialisation failures,
-    // deadlocks, unique-key races and a lost connection run the transaction again.
+    // READ COMMITTED; writers lock the rows they change (SqlSession::forUpdate), which keeps other
+    // processes' writers off them. Serialisation failures, deadlocks, unique-key races and a lost connection
+    // run the transaction again.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
+    WriterFigures writerFigures() const override { return writer_->figures(); }
 
     struct Connection;
 
@@ -29,6 +34,7 @@ private:
     std::string url_;
     std::string schema_;
     IdleConnections<Connection> idle_;
+    std::unique_ptr<GroupCommit> writer_;
 };
 
 }  // namespace dh::server

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -151,20 +152,59 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The writer's connection: one transaction per batch, a savepoint per request.
+class SqliteWriteBatch final : public WriteBatch {
+public:
+    explicit SqliteWriteBatch(std::unique_ptr<SqliteDatabase::Connection> connection) : c_(std::move(connection)) {}
+
+    void begin() override { c_->run("BEGIN IMMEDIATE"); }
+
+    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+        c_->run("SAVEPOINT request");
+        try {
+            SqliteSession session(*c_);
+            body(session);
+            c_->run("RELEASE request");
+        } catch (...) {
+            sqlite3_exec(c_->db, "ROLLBACK TO request", nullptr, nullptr, nullptr);
+            sqlite3_exec(c_->db, "RELEASE request", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    void commit() override { c_->run("COMMIT"); }
+    void rollback() noexcept override { sqlite3_exec(c_->db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    std::unique_ptr<SqliteDatabase::Connection> c_;
+};
+
+constexpr int kMaxBatch = 256;
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
+    // Allocation statistics take one process-wide lock on every allocation: many readers queue on it. Only
+    // possible before SQLite's first use in the process; later calls are refused, harmlessly.
+    static std::once_flag statistics;
+    std::call_once(statistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     release(acquire());  // fails here, not on the first request, when the file cannot be opened
+    writer_ = std::make_unique<GroupCommit>([this] { return std::make_unique<SqliteWriteBatch>(acquire()); }, kMaxBatch);
 }
 
-SqliteDatabase::~SqliteDatabase() = default;
+SqliteDatabase::~SqliteDatabase() { writer_.reset(); }
 
 std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
     auto connection = std::make_unique<Connection>();
-    const int code = sqlite3_open_v2(path_.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+    // One thread at a time uses a connection (the pool hands it out): SQLite's own lock per call is not needed.
+    const int code = sqlite3_open_v2(path_.c_str(), &connection->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) fail(connection->db, code, "open " + path_);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
@@ -177,12 +217,11 @@ std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
 void SqliteDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void SqliteDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    std::unique_lock<std::mutex> writer(writerMutex_, std::defer_lock);
-    if (mode == TxMode::Write) writer.lock();
+    if (mode == TxMode::Write) return writer_->run(body);
     std::unique_ptr<Connection> connection = acquire();
     for (int attempt = 1;; ++attempt) {
         try {
-            connection->run(mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+            connection->run("BEGIN");
             SqliteSession session(*connection);
             body(session);
             connection->run("COMMIT");

@@ -1,4 +1,5 @@
-// SQLite behind the storage interface: one file in WAL mode, a pool of connections, one writer at a time.
+// SQLite behind the storage interface: one file in WAL mode, a pool of reading connections and one writer
+// that commits many requests' transactions at once (GroupCommit).
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "server/store/database.h"
+#include "server/store/group_commit.h"
 #include "server/store/idle_connections.h"
 
 namespace dh::server {
@@ -18,9 +20,11 @@ public:
     ~SqliteDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
-    // Write transactions start with BEGIN IMMEDIATE, so they take the write lock before reading; with
-    // synchronous=FULL a commit is on disk before transact returns.
+    // Reads run on a pooled connection of their own. Writes queue for the one writer, whose batch starts with
+    // BEGIN IMMEDIATE (the write lock before any read); with synchronous=FULL the shared commit is on disk
+    // before transact returns.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
+    WriterFigures writerFigures() const override { return writer_->figures(); }
 
     struct Connection;
 
@@ -29,10 +33,10 @@ private:
     void release(std::unique_ptr<Connection> connection);
 
     std::string path_;
-    // Writers of this process queue here rather than in SQLite's busy handler, which sleeps and retries and
-    // lets a waiting writer miss the lock again and again under load (seconds of tail latency).
-    std::mutex writerMutex_;
     IdleConnections<Connection> idle_;
+    // Writers of this process queue in the writer rather than in SQLite's busy handler, which sleeps and
+    // retries and lets a waiting writer miss the lock again and again under load (seconds of tail latency).
+    std::unique_ptr<GroupCommit> writer_;
 };
 
 }  // namespace dh::server

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "content/showcase/showcase_scene.h"
+#include "content/menu_scene/menu_scene.h"
 #include "services/config_loader.h"
 
 namespace dh {
@@ -27,12 +27,13 @@ struct AppOptions {
     std::string screenshot;  // PNG written at `at`
     std::optional<double> at;  // seconds of game time: take the screenshot, then quit
     std::string script;        // automation: JSON lines (offscreen and headless)
-    std::string scene = kShowcaseScene;  // until the menu exists
+    std::string scene = kMenuScene;  // the game starts in the menu
     std::uint64_t seed = 1;  // the world's random seed
     std::string configFile;  // empty: the user's config.json when present
     ConfigOverrides config;  // --server and friends
     std::optional<int> race;  // development: build track N and race it at once
     bool autopilot = false;   // development: the computer driver drives the player's car
+    int msaa = 4;  // multisamples of the 3D pass; 0 = none
     int benchmarkFrames = 0;  // with --race and --offscreen: render this many frames, print their times
 };
 

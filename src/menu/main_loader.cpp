@@ -6,7 +6,9 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "menu/scene_ops.h"
+#include "race/stats.h"
 #include "services/log.h"
+#include "wire/number_text.h"
 
 namespace dh {
 
@@ -33,6 +35,7 @@ void MainLoader::loadCharacters() {
     AssetLoader* system = loaderSystem();
     if (!system) return;
     n = 0;
+    showProgress();
     std::weak_ptr<bool> alive = alive_;
     auto request = [this, system, alive](const AssetRef& ref, SpriteRef& slot) {
         system->loadSprite(ref, [this, alive, &slot](SpriteRef sprite) {
@@ -52,8 +55,19 @@ void MainLoader::loadCharacters() {
     }
 }
 
+void MainLoader::showProgress() const {
+    MainMenu* menu = MainMenu::mainMenu;
+    if (!menu || n >= kPortraits) return;
+    // Portraits and car models together; the screen goes once the last portrait is in.
+    const int total = kPortraits + carsAsked_;
+    const int done = n + carsDone_;
+    scene::setText(menu->textLoading, "Loading " + wire::formatInt(100 * done / total) + "%");
+}
+
 void MainLoader::ready() {
-    if (++n != kPortraits) return;
+    ++n;
+    showProgress();
+    if (n != kPortraits) return;
     MainMenu* menu = MainMenu::mainMenu;
     if (!menu) return;
     scene::setActive(menu->panelLoad, false);
@@ -76,12 +90,14 @@ void MainLoader::createCar(int i) {
     AssetLoader* system = loaderSystem();
     if (!system) return;
     placing_[slot] = true;
+    ++carsAsked_;
     std::weak_ptr<bool> alive = alive_;
     system->loadModel(carsM[slot], [this, system, alive, i](const Template* model) {
         const auto live = alive.lock();
         if (!live || !*live) return;
         if (!model) {
             placing_[static_cast<std::size_t>(i)] = false;
+            ++carsDone_;
             log::warn("menu loader: car model " + std::to_string(i) + " did not load");
             return;
         }
@@ -92,7 +108,11 @@ void MainLoader::createCar(int i) {
         system->instantiateAsync(carsM[static_cast<std::size_t>(i)], position, rotation,
                                  [this, alive, i](GameObject* car) {
                                      const auto stillLive = alive.lock();
-                                     if (stillLive && *stillLive) placing_[static_cast<std::size_t>(i)] = false;
+                                     if (stillLive && *stillLive) {
+                                         placing_[static_cast<std::size_t>(i)] = false;
+                                         ++carsDone_;
+                                         showProgress();
+                                     }
                                      if (!car) return;
                                      if (!stillLive || !*stillLive) {
                                          // The menu scene is gone: the model has no place any more.
@@ -104,6 +124,11 @@ void MainLoader::createCar(int i) {
                                          MainMenu::carPlayerModel = car;
                                      else
                                          car->setActive(false);
+                                     // The menu's views of a car stand off its left side.
+                                     if (auto* stats = car->getComponent<Stats>()) {
+                                         scene::offsetInModel(stats->point, car->transform(), Vec3(-4.0f, 0.0f, 0.0f));
+                                         scene::offsetInModel(stats->target, car->transform(), Vec3(-6.0f, 0.0f, 0.0f));
+                                     }
                                  });
     });
 }

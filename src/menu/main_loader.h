@@ -40,6 +40,9 @@ public:
 
 private:
     AssetLoader* loaderSystem() const;
+    void showProgress() const;  // the loading screen's percentage
+    int carsAsked_ = 0;
+    int carsDone_ = 0;
     std::array<bool, MainMenu::kCars> placing_{};  // a model requested and not yet placed
     // Completions check this: they may arrive after the menu scene is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

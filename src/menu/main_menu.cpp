@@ -1,8 +1,11 @@
 #include "menu/main_menu.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/render_model/render_settings.h"
 #include "engine/world.h"
 #include "profile/data.h"
+#include "profile/game_services.h"
 #include "services/log.h"
 
 namespace dh {
@@ -36,6 +39,9 @@ void MainMenu::resetClassFields() {
 
 void MainMenu::awake() {
     world().setTargetFrameRate(Data::frames);
+    // The profile chose the 3D resolution by the device's memory; the menu scene is the first
+    // scene, so this is where it reaches the renderer.
+    if (auto* render = world().system<RenderSettings>()) render->setResolutionScale(Data::resolutionScale);
     if (panelLoad) {
         Transform& t = panelLoad->transform();
         t.setPosition(t.position() - Vec3(0.0f, 400.0f, 0.0f));
@@ -55,10 +61,13 @@ void MainMenu::onDestroy() {
     carPlayerModel = nullptr;
 }
 
-void MainMenu::makeSound(AudioClip* clip, float volum) {
-    // The menu's audio source plays the clip once at this volume once the engine has audio.
-    (void)clip;
-    (void)volum;
+bool MainMenu::hasFirst() const {
+    const GameServices* services = GameServices::of(world());
+    return services && services->settings().hasKey("first");
+}
+
+void MainMenu::makeSound(const AudioClipRef& clip, float volum) {
+    if (audioSource && clip) audioSource->playOneShot(clip, volum);
 }
 
 void MainMenu::coinsSound() { makeSound(clicCoins, 2.0f); }

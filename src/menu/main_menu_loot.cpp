@@ -1,4 +1,5 @@
 // Boxes and bags: what the main page and the loot podium show of them.
+#include "engine/world.h"
 #include "menu/main_menu.h"
 #include "menu/scene_ops.h"
 #include "profile/data.h"
@@ -42,5 +43,45 @@ void MainMenu::openBox() {
 }
 
 void MainMenu::openBag() { touchableBag = true; }
+
+// Opening loot and buying it with coins come with the loot podium's tap steps.
+void MainMenu::buttonOpenBox1() {}
+void MainMenu::buttonOpenBox2() {}
+void MainMenu::buttonOpenBag() {}
+void MainMenu::buttonBuyBox1() {}
+void MainMenu::buttonBuyBag() {}
+
+void MainMenu::buttonAddPageLoot() {
+    click();
+    lootPage = lootPage >= kLootPages - 1 ? 0 : lootPage + 1;
+    nextLootPanel();
+}
+
+void MainMenu::buttonSubPageLoot() {
+    click();
+    lootPage = lootPage <= 0 ? kLootPages - 1 : lootPage - 1;
+    nextLootPanel();
+}
+
+void MainMenu::nextLootPanel() {
+    if (scene::isActive(panel2)) sidePanelAway();
+    buttonCancelPanelBuy(false);
+    timerOffer = false;
+    for (int p = 0; p < kLootPages; ++p) {
+        scene::setActive(panelsLoot[static_cast<std::size_t>(p)], p == lootPage);
+        scene::setActive(lights[static_cast<std::size_t>(p)], p == lootPage);
+    }
+    restoreCharacter();
+    switch (lootPage) {
+        case 1: scene::setActive(CheckLoot, false); break;  // the garage: the camera stays
+        case 3: prepareCharacterEditor(); break;
+        default: changePoint(0); break;
+    }
+    if (lootPage == 2) {
+        timerOffer = true;
+        toDaysOffer();
+    }
+    buttonCancelWrite(false);
+}
 
 }  // namespace dh

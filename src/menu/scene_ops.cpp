@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
@@ -21,6 +22,10 @@ void setText(Text* text, std::string value) {
 
 void setSprite(Image* image, SpriteRef sprite) {
     if (image) image->sprite = std::move(sprite);
+}
+
+void offsetInModel(Transform* object, const Transform& model, const Vec3& offset) {
+    if (object) object->setPosition(model.transformPoint(object->localPosition() + offset));
 }
 
 TweenHandle scalePopUp(GameObject* object, bool open, double seconds, std::function<void()> then) {

@@ -13,6 +13,7 @@ namespace dh {
 class GameObject;
 class Text;
 class Image;
+class Transform;
 
 namespace scene {
 
@@ -24,6 +25,9 @@ void setText(Text* text, std::string value);
 void setSprite(Image* image, SpriteRef sprite);
 // Pop-up scale: to (1,1,0) when opening, (0,0,0) when closing. An unset object gives a handle
 // that is not running; `then` (if any) runs at once in that case, so nothing waits forever.
+// Moves `object` by `offset` in `model`'s own coordinates: its local position plus the offset,
+// taken through the model's transform, becomes its world position.
+void offsetInModel(Transform* object, const Transform& model, const Vec3& offset);
 TweenHandle scalePopUp(GameObject* object, bool open, double seconds = kPanelSeconds,
                        std::function<void()> then = {});
 

@@ -31,6 +31,14 @@ bool AnswerFields::integer(int& out) {
     return true;
 }
 
+bool AnswerFields::integerIn(int& out, int lowest, int highest) {
+    int value = 0;
+    if (!integer(value)) return false;
+    if (value < lowest || value > highest) return ok_ = false;
+    out = value;
+    return true;
+}
+
 bool AnswerFields::real(float& out) {
     std::string_view field;
     if (!next(field)) return false;

@@ -18,6 +18,9 @@ public:
 
     bool text(std::string& out);
     bool integer(int& out);
+    // An integer that indexes a table of the game (a head, a body, a track): one outside
+    // [lowest, highest] is refused like a broken number and nothing is stored.
+    bool integerIn(int& out, int lowest, int highest);
     bool real(float& out);
     bool intList(std::vector<int>& out);
     // The next field as it stands, without storing anything (for fields handed on as text).

@@ -35,6 +35,9 @@ public:
     using IntList = std::vector<int>;
     static constexpr int kSlots = 8;       // racer and rival slots; the player is the last
     static constexpr int kPlayerSlot = 7;
+    static constexpr int kHeads = 30;   // head items 0..29
+    static constexpr int kBodies = 26;  // body items 0..25
+    static constexpr int kTracks = 30;  // race scenes race0..race29
 
     // ---- Identity and look ----
     static Data* data;  // the live profile, or nullptr before the first menu scene

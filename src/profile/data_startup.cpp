@@ -68,6 +68,9 @@ bool Data::storeSeason(const std::string& answer) {
     if (!fields.integer(season) || !fields.integer(players) || !fields.real(seasonTime) ||
         !fields.intList(seasonTracks) || !fields.real(lowestVersion))
         return false;
+    // Each level's track names a race scene; a number outside them could never be raced.
+    for (int track : seasonTracks)
+        if (track < 0 || track >= kTracks) return false;
     const GameServices* services = GameServices::of(world());
     // The app's own version text read as a number: "1.10" counts as 1.1.
     const auto ownVersion = wire::parseFloat(services ? services->device().appVersion() : std::string());
@@ -104,8 +107,8 @@ bool Data::storePlayer(const std::string& answer) {
     AnswerFields f(answer, '/');
     // Wire order; each field is stored as soon as it has parsed.
     if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.integer(bags) || !f.intList(board) ||
-        !f.intList(bodies) || !f.integer(body) || !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) ||
-        !f.intList(carsFragments) || !f.text(gender) || !f.integer(head) || !f.intList(heads) ||
+        !f.intList(bodies) || !f.integerIn(body, 0, kBodies - 1) || !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) ||
+        !f.intList(carsFragments) || !f.text(gender) || !f.integerIn(head, 0, kHeads - 1) || !f.intList(heads) ||
         !f.integer(money) || !f.text(name) || !f.integer(rate) || !f.text(rivalsStr))
         return false;
     rivals = splitText(rivalsStr, ',');
@@ -174,8 +177,8 @@ bool Data::storeRivals(const std::string& answer, bool longForm, std::vector<std
         if (!parts.raw(record)) return false;
         AnswerFields f(record, '/');
         IntList rivalBoard;
-        if (!f.text(rivalsNames[i]) || !f.text(rivalsGender[i]) || !f.integer(rivalsHeads[i]) ||
-            !f.integer(rivalsBodies[i]) || !f.real(rivalsAverage1[i]) || !f.real(rivalsAverage2[i]) ||
+        if (!f.text(rivalsNames[i]) || !f.text(rivalsGender[i]) || !f.integerIn(rivalsHeads[i], 0, kHeads - 1) ||
+            !f.integerIn(rivalsBodies[i], 0, kBodies - 1) || !f.real(rivalsAverage1[i]) || !f.real(rivalsAverage2[i]) ||
             !f.integer(rivalsSeason[i]) || !f.intList(rivalBoard))
             return false;
         rivalsBoard.push_back(std::make_shared<IntList>(std::move(rivalBoard)));

@@ -65,7 +65,7 @@ TEST_F(Program, ScriptTapsTypesReadsWaitsAndTakesAScreenshot) {
         R"({"cmd":"read","name":"Nowhere"})",
     });
     const ProgramRun run =
-        runDeadheat({"--offscreen", "--width", "960", "--height", "540", "--script", file.string()}, home);
+        runDeadheat({"--offscreen", "--scene", "Showcase", "--width", "960", "--height", "540", "--script", file.string()}, home);
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     const auto r = reports(run.out);
     ASSERT_EQ(r.size(), 6u) << run.out;

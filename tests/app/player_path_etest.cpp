@@ -3,9 +3,10 @@
 // naming, then races the server records, and a restart of the program that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
-#include <gtest/gtest.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -107,6 +108,11 @@ RaceLine raceLineOf(const std::string& out) {
 
 std::string scriptLine(const nlohmann::json& command) { return command.dump() + "\n"; }
 
+// A home of this test process's own: other checkouts on the machine run the same tests at the same time.
+fs::path uniqueHome(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 class PlayerPath : public testing::Test {
 protected:
     void SetUp() override {
@@ -115,7 +121,7 @@ protected:
         fs::create_directories(shots);
         server::GameServerConfig config;
         config.port = 0;
-        config.threads = 8;
+        config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
         // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
@@ -137,7 +143,7 @@ protected:
         return runDeadheat(args, home);
     }
 
-    const fs::path home = fs::temp_directory_path() / "deadheat-player-path-etest";
+    const fs::path home = uniqueHome("deadheat-player-path");
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
@@ -168,7 +174,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "type"}, {"name", "nameInputFild"}, {"text", "ice"}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 20}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
                          << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
     const ProgramRun tutorial = play({"--scene", "race1", "--autopilot", "--script", first.string()});
@@ -183,9 +189,13 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    EXPECT_EQ(storedPlayers(database, device), 0) << "the tutorial race saves no result";
+    // The menu after the tutorial made the player; the tutorial race itself saved nothing.
+    EXPECT_EQ(storedPlayers(database, device), 1);
+    const Record afterTutorial = recordOf(base, device);
+    EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
+    for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
-    // 2. A race on this device: the server creates the player, scores the race and pays it.
+    // 2. A race on this device: the server scores the race and pays it.
     const ProgramRun race = play({"--race", "0", "--autopilot", "--screenshot", (shots / "5-result.png").string(),
                                   "--at", "100000"});
     ASSERT_EQ(race.exitCode, 0) << race.out << race.err;
@@ -193,7 +203,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
     ASSERT_GT(one.place, 0) << race.out;
     EXPECT_EQ(storedPlayers(database, device), 1);
     const Record afterOne = recordOf(base, device);
-    EXPECT_EQ(afterOne.newPlayer, "old") << "the race's getPlayer created it";
+    EXPECT_EQ(afterOne.newPlayer, "old");
     EXPECT_EQ(afterOne.money, 2000 + one.reward) << "the starting coins and the race reward";
     ASSERT_FALSE(afterOne.board.empty());
     int best = 0;
@@ -216,6 +226,24 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
     for (const char* shot : {"1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
                              "6-second-result.png"})
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
+}
+
+TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) {
+    const fs::path home = uniqueHome("deadheat-leave-race");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path script = home / "leave.jsonl";
+    std::ofstream(script) << scriptLine({{"cmd", "waitFor"}, {"name", "canvasWin"}, {"active", true}, {"limit", 400}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+    const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
+    fs::remove_all(home);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(MainMenuClock, TheSeasonClockShowsTheElapsedSeasonTime) {
     EXPECT_EQ(m.TimeSeason->text, "d3 14:05:00");
     w.world.runFor(10.0);
     EXPECT_EQ(m.TimeSeason->text, "d3 14:05:10");
-    m.timerLevel = true;  // the level clock goes first
+    m.timerOffer = true;  // the offer clock goes first
+    m.timeOffer = m.time + 3'600'000.0;
     w.world.runFor(5.0);
     EXPECT_EQ(m.TimeSeason->text, "d3 14:05:10");
 }

@@ -178,11 +178,13 @@ TEST(Transactions, AnIndexOutsideTheProfilesListsIsNotApplied) {
 
 TEST(Transactions, TheRatingWaitsBeforeItIsSent) {
     Shown w;
+    w.world.runFor(1.0);  // the menu's own rating request at start-up, if any, is out
+    const int before = w.count("rate?");
     w.profile().rateGame();
     w.world.runFor(0.19);
-    EXPECT_EQ(w.count("rate?"), 0);
+    EXPECT_EQ(w.count("rate?"), before);
     w.world.runFor(0.02);
-    EXPECT_EQ(w.count("rate?"), 1);
+    EXPECT_EQ(w.count("rate?"), before + 1);
 }
 
 // A character save that times out repeats once silently, then shows the panel; the next one

@@ -30,7 +30,7 @@ protected:
         config.port = 0;
         config.database = "sqlite:" + folder_ + "/server.sqlite";
         config.tracksFolder = folder_ + "/tracks";
-        config.threads = 2;
+        config.http.workerThreads = 2;
         // Day 13 of season 3.
         const auto& season = config.game.season;
         now_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000};

@@ -37,7 +37,7 @@ protected:
         config.port = 0;
         config.database = "sqlite:" + folder_ + "/server.sqlite";
         config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.threads = 2;
+        config.http.workerThreads = 2;
         // Noon of day 13 of season 3: every level is open.
         const auto& season = config.game.season;
         base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;

@@ -1,8 +1,11 @@
 // The deadheat-server program: flags, clean stop on SIGTERM, answered transactions that survive kill -9.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "server/http/httplib_ssl.h"
 #include "server/support/answers.h"
@@ -84,6 +87,146 @@ TEST_P(Program, AnAnsweredTransactionSurvivesKill9) {
     ASSERT_EQ(player.size(), 19u);
     EXPECT_EQ(player[0], "old");
     EXPECT_EQ(player[14], money);
+}
+
+// Eight clients each buying coin packs for their own player as fast as answers come, until `stop` is set and
+// the server no longer answers. Counts the answered purchases per player.
+class Buyers {
+public:
+    explicit Buyers(int port) : answered_(kPlayers) {
+        for (int i = 0; i < kPlayers; ++i) get(port, "getPlayer", {device(i), "3", "no"});
+        for (int i = 0; i < kPlayers; ++i) {
+            threads_.emplace_back([this, port, i] {
+                httplib::Client client("127.0.0.1", port);  // kept alive between purchases
+                client.set_connection_timeout(2);
+                client.set_read_timeout(10);
+                client.set_url_encode(false);
+                int failures = 0;
+                while (failures < 3) {
+                    const auto r = client.Get(wire::requestUrl("", "purchaseMoney", {device(i), "1"}).c_str());
+                    if (r && r->status == 200) {
+                        ++answered_[static_cast<std::size_t>(i)];
+                        failures = 0;
+                    } else if (stop_) {
+                        ++failures;
+                    }
+                }
+            });
+        }
+    }
+    ~Buyers() { finish(); }
+
+    void finish() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+    static std::string device(int i) { return "dev-buyer-" + std::to_string(i); }
+    int answered(int i) const { return answered_[static_cast<std::size_t>(i)]; }
+    int total() const {
+        int n = 0;
+        for (int i = 0; i < kPlayers; ++i) n += answered(i);
+        return n;
+    }
+    static constexpr int kPlayers = 8;
+
+private:
+    std::vector<int> answered_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+constexpr int kStartMoney = 2000;
+constexpr int kPack1 = 5000;
+
+TEST_P(Program, ADrainOnSigtermUnderLoadAnswersEveryRequestItTook) {
+    std::vector<int> answered;
+    {
+        auto unpaced = args();
+        unpaced.push_back("--no-rate-limit");  // the buyers buy far faster than a player could
+        ServerProcess server(unpaced, database().folder());
+        const int port = server.waitListening();
+        ASSERT_GT(port, 0) << server.errors();
+        Buyers buyers(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // load, in wall time: the server's own clock
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitExit(), 0) << server.errors();
+        buyers.finish();
+        EXPECT_GT(buyers.total(), 0);
+        for (int i = 0; i < Buyers::kPlayers; ++i) answered.push_back(buyers.answered(i));
+    }
+    ServerProcess again(args(), database().folder());
+    const int port = again.waitListening();
+    ASSERT_GT(port, 0) << again.errors();
+    for (int i = 0; i < Buyers::kPlayers; ++i) {
+        const auto player = parts(get(port, "getPlayer", {Buyers::device(i), "3", "no"}).body, '/');
+        ASSERT_EQ(player.size(), 19u);
+        // Every purchase the server applied was answered, and every answer was applied.
+        EXPECT_EQ(player[14], std::to_string(kStartMoney + kPack1 * answered[static_cast<std::size_t>(i)])) << i;
+    }
+}
+
+TEST_P(Program, GroupCommitsUnderKill9KeepEveryAnsweredWriteAndNothingHalfDone) {
+    std::vector<int> answered;
+    {
+        auto unpaced = args();
+        unpaced.push_back("--no-rate-limit");  // the buyers buy far faster than a player could
+        ServerProcess server(unpaced, database().folder());
+        const int port = server.waitListening();
+        ASSERT_GT(port, 0) << server.errors();
+        Buyers buyers(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.waitExit(), 128 + SIGKILL);
+        buyers.finish();
+        EXPECT_GT(buyers.total(), 0);
+        for (int i = 0; i < Buyers::kPlayers; ++i) answered.push_back(buyers.answered(i));
+    }
+    ServerProcess again(args(), database().folder());
+    const int port = again.waitListening();
+    ASSERT_GT(port, 0) << again.errors();
+    for (int i = 0; i < Buyers::kPlayers; ++i) {
+        const auto player = parts(get(port, "getPlayer", {Buyers::device(i), "3", "no"}).body, '/');
+        ASSERT_EQ(player.size(), 19u);
+        const int bought = (std::stoi(player[14]) - kStartMoney) / kPack1;
+        EXPECT_EQ((std::stoi(player[14]) - kStartMoney) % kPack1, 0) << player[14];
+        // The purchase in flight at the kill may have been committed without its answer reaching the client.
+        EXPECT_GE(bought, answered[static_cast<std::size_t>(i)]) << i;
+        EXPECT_LE(bought, answered[static_cast<std::size_t>(i)] + 1) << i;
+    }
+    // No purchase is in the balance without its ledger rows, nor the other way round.
+    auto check = args();
+    check.push_back("--check-ledger");
+    ServerProcess ledger(check, database().folder());
+    EXPECT_EQ(ledger.waitExit(), 0) << ledger.output() << ledger.errors();
+    EXPECT_NE(ledger.output().find(" 0 mismatches"), std::string::npos) << ledger.output();
+}
+
+TEST_P(Program, TheLedgerCheckFindsABalanceChangedBehindItsBack) {
+    {
+        ServerProcess server(args(), database().folder());
+        const int port = server.waitListening();
+        ASSERT_GT(port, 0) << server.errors();
+        get(port, "getPlayer", {"dev-ledger", "3", "no"});
+        ASSERT_EQ(get(port, "purchaseBox", {"dev-ledger", "1"}).status, 200);
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitExit(), 0);
+    }
+    auto check = args();
+    check.push_back("--check-ledger");
+    {
+        ServerProcess clean(check, database().folder());
+        EXPECT_EQ(clean.waitExit(), 0) << clean.output() << clean.errors();
+        EXPECT_NE(clean.output().find("1 players"), std::string::npos) << clean.output();
+    }
+    openDatabase(database().url(), database().schema())->transact(TxMode::Write, [](SqlSession& s) {
+        s.execute("UPDATE players SET money = money + 500, boxes1 = 0", {});
+    });
+    ServerProcess tampered(check, database().folder());
+    EXPECT_EQ(tampered.waitExit(), 1);
+    EXPECT_NE(tampered.output().find("money: holds 2500, ledger sums to 2000"), std::string::npos) << tampered.output();
+    EXPECT_NE(tampered.output().find("boxes1: holds 0, ledger sums to 2"), std::string::npos) << tampered.output();
+    EXPECT_NE(tampered.output().find("2 mismatches"), std::string::npos) << tampered.output();
 }
 
 DH_BACKENDS(Program);

@@ -18,8 +18,9 @@ TEST(SceneExtras, AnEffectRemovesItselfAfterItsTime) {
     fx->addComponent<destroy>()->time = 2.5f;
     w.runFor(2.49);
     EXPECT_FALSE(fx->destroyed());
+    const std::size_t alive = w.objectCount();
     w.runFor(0.03);
-    EXPECT_EQ(w.find("blood"), nullptr);
+    EXPECT_EQ(w.objectCount(), alive - 1) << "removed, not just hidden";
 }
 
 TEST(SceneExtras, EachRaceDrawsOneOfTheFiveSkies) {

@@ -232,9 +232,11 @@ GameObject* buildModel(World& w, int number) {
     GameObject* root = w.createObject("carModel" + std::to_string(number));
     buildVisuals(w, root, k);
     auto* stats = root->addComponent<Stats>();
-    // The garage camera looks at the car from the front left.
-    stats->point = &child(w, root, "point", Vec3(-3.5f, L.roof + 1.2f, L.length / 2.0f + 4.5f))->transform();
-    stats->target = &child(w, root, "target", Vec3(0.0f, L.bodyTop * 0.8f, 0.0f))->transform();
+    // Beside the car on its right; the menu shifts them 4 and 6 m left, and its options preview
+    // then adds the race's camera distance behind and above: a chase view with the car to the
+    // right of the screen's middle, clear of the options panel.
+    stats->point = &child(w, root, "point", Vec3(3.0f, L.roof, 0.0f))->transform();
+    stats->target = &child(w, root, "target", Vec3(4.0f, L.bodyTop * 0.8f, 0.0f))->transform();
     auto* text = child(w, root, "label")->addComponent<TextLabel>();
     text->offset = Vec3(0.0f, L.roof + 0.9f, 0.0f);
     stats->name = text;

@@ -1,0 +1,136 @@
+// The game as a player meets it, against the real game server over loopback HTTP: a new device
+// from the first frame through the tutorial race to the menu with the typed name, then a level's
+// race from the menu and back, with the money and boxes the server holds. The server's clock
+// follows the virtual clock; the client waits on its sockets between frames.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "menu/support/menu_world.h"
+#include "server/http/game_server.h"
+#include "services/curl_http_client.h"
+#include "wire/answer_text.h"
+
+namespace dh::testing {
+namespace {
+
+class MenuAgainstServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dh-menu-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        server::GameServerConfig config;
+        config.port = 0;
+        config.database = "sqlite:" + folder_ + "/server.sqlite";
+        config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
+        config.http.workerThreads = 2;
+        // Noon of day 13 of season 3 (every level open), then the game's own time.
+        const auto& season = config.game.season;
+        base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
+        config.clock = [this] { return base_ + virtualMs_.load(); };
+        port_ = server_.start(config);
+        adminRace::autopilot = true;
+    }
+    void TearDown() override {
+        adminRace::autopilot = false;
+        server_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // Frames until `done` holds (at most `limit` virtual seconds); the network between frames.
+    bool drive(MenuWorld& w, const std::function<bool()>& done, double limit = 30.0) {
+        const double end = w.world.now() + limit;
+        while (!done()) {
+            if (w.world.now() > end) return false;
+            if (http_.inFlight() > 0) http_.waitForActivity(20);
+            virtualMs_ = static_cast<std::int64_t>(w.world.now() * 1000.0);
+            w.world.runFrames(1);
+        }
+        return true;
+    }
+    // The player's record as the server holds it now (a fresh getPlayer).
+    std::vector<std::string> serverRecord(MenuWorld& w) {
+        std::vector<std::string> fields;
+        bool answered = false;
+        http_.get(base() + "/getPlayer?text=" + w.device.id + "," + std::to_string(Data::season) + ",no",
+                  [&](const std::string& body) {
+                      for (auto f : wire::split(body, '/')) fields.emplace_back(f);
+                      answered = true;
+                  });
+        drive(w, [&] { return answered; });
+        return fields;
+    }
+
+    std::string folder_;
+    std::int64_t base_ = 0;
+    std::atomic<std::int64_t> virtualMs_{0};
+    server::GameServer server_;
+    int port_ = 0;
+    CurlHttpClient http_;
+};
+
+TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceThenALevelsRaceAndBack) {
+    MenuWorld w(&http_, base(), true);
+    w.device.id = "itest-menu-0001";
+    w.openMenu();
+    ASSERT_TRUE(drive(w, [&] { return w.menu().panelMain->activeSelf(); })) << "no main page";
+    w.world.runFor(0.3);
+
+    // Play on a new device: the tutorial race.
+    w.tap("ButtonPlay");
+    ASSERT_TRUE(drive(w, [&] { return adminRace::admin != nullptr; })) << "no race scene";
+    ASSERT_TRUE(drive(w, [&] { return adminRace::admin->panelTutorial2->activeInHierarchy(); }, 600.0))
+        << "the tutorial race did not end";
+    adminRace& race = *adminRace::admin;
+    race.buttonTutorial2();
+    race.buttonTutorial3();
+    race.buttonGenderF();
+    race.nameInputFild->setText("Ada7");
+    race.buttonSaveName();
+    EXPECT_TRUE(w.settings.hasKey("first"));
+
+    // Back in the menu: the whole start-up, then the name saved on the server.
+    ASSERT_TRUE(drive(w, [&] { return MainMenu::mainMenu && w.menu().panelMain->activeSelf(); })) << "no menu";
+    ASSERT_TRUE(drive(w, [&] { return Data::name == "Ada7"; })) << "the tutorial name was not saved";
+    EXPECT_EQ(Data::gender, "f");
+    const auto named = serverRecord(w);
+    ASSERT_GE(named.size(), 19u);
+    EXPECT_EQ(named[15], "Ada7");
+
+    // A level's race with the first owned car.
+    w.world.runFor(0.3);
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    w.tap("buttonCheckLevel");
+    w.world.runFor(0.7);
+    ASSERT_TRUE(w.menu().panelRaceCars->activeInHierarchy()) << "the level is closed";
+    w.tap("buttonPlayLevel");
+    ASSERT_TRUE(drive(w, [&] { return adminRace::admin != nullptr; })) << "no race scene";
+    ASSERT_TRUE(drive(w, [&] { return adminRace::admin->ready; }, 600.0)) << "no result";
+    adminRace::admin->loadMenu();
+    ASSERT_TRUE(drive(w, [&] { return MainMenu::mainMenu && w.menu().panelMain->activeSelf(); })) << "no menu";
+    EXPECT_EQ(w.count("getSeason"), 0) << "the real server answered, not the script";
+
+    const auto held = serverRecord(w);
+    ASSERT_GE(held.size(), 19u);
+    EXPECT_EQ(w.menu().moneyText->text, held[14]);
+    EXPECT_EQ(std::to_string(Data::boxes1), held[7]);
+    const int boxes = std::stoi(held[7]) + std::stoi(held[8]);
+    EXPECT_EQ(w.menu().LootYes->activeSelf(), boxes > 0);
+    if (boxes > 0) {
+        EXPECT_EQ(w.menu().LootN->text, std::to_string(boxes));
+    }
+    EXPECT_GT(std::stoi(held[14]), 0);
+}
+
+}  // namespace
+}  // namespace dh::testing

@@ -1,0 +1,96 @@
+// The menu's screens drawn offscreen and checked where their panels are: the loading screen, the
+// main page, the race tab and the garage. DH_KEEP_FRAMES keeps the frames to look at.
+#include <gtest/gtest.h>
+
+#include "app/support/showcase_world.h"
+#include "engine/input.h"
+#include "engine/render/renderer.h"
+#include "menu/support/menu_world.h"
+
+namespace dh::testing {
+namespace {
+
+constexpr float kScale = 1280.0f / 1920.0f;  // canvas units to pixels at 1280 x 720
+
+// Share of the pixels in a canvas rectangle (centre and size in canvas units) passing `test`.
+template <class Test>
+float shareIn(const PixelImage& image, Vec2 centre, Vec2 size, Test test) {
+    const Vec2 lo = (centre - size * 0.5f) * kScale, hi = (centre + size * 0.5f) * kScale;
+    return shareOf(image, static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x), static_cast<int>(hi.y),
+                   test);
+}
+
+bool orange(const Vec4& p) { return p.x > 0.85f && p.y > 0.4f && p.y < 0.7f && p.z < 0.3f; }
+bool dark(const Vec4& p) { return p.x < 0.2f && p.y < 0.2f && p.z < 0.25f; }
+bool green(const Vec4& p) { return p.y > p.x + 0.1f && p.y > p.z + 0.1f; }
+bool white(const Vec4& p) { return p.x > 0.8f && p.y > 0.8f && p.z > 0.8f; }
+// The panels' dark blue-grey, with or without the rows on it.
+bool panel(const Vec4& p) { return p.x < 0.35f && p.y < 0.35f && p.z < 0.45f && p.z >= p.x; }
+
+struct MenuScreens : ::testing::Test {
+    MenuWorld w;
+    MenuScreens() { w.world.input().setScreenSize(1280, 720); }
+    PixelImage frame(const std::string& name) {
+        PixelImage image = renderFrame(w.world);
+        keepFrame(image, name);
+        return image;
+    }
+};
+
+TEST_F(MenuScreens, TheLoadingScreenCoversAllWithTitleAndPercentage) {
+    w.returningDevice();
+    w.openMenu();
+    w.answer("getSeason", seasonAnswer());
+    w.answer("getPlayer", playerAnswer());
+    w.answer("getRivals", rivalsAnswer(false));
+    ASSERT_TRUE(w.menu().panelLoad->activeSelf());
+    const PixelImage image = frame("menu-loading");
+    EXPECT_GT(shareIn(image, {960, 540}, {1920, 1080}, dark), 0.85f);
+    EXPECT_GT(shareIn(image, {960, 645}, {640, 110}, orange), 0.08f) << "the title";
+    EXPECT_GT(shareIn(image, {960, 390}, {300, 50}, white), 0.02f) << "the percentage";
+}
+
+TEST_F(MenuScreens, TheMainPageShowsPlayOverThePodium) {
+    w.startReturningPlayer();
+    w.world.runFor(1.0);  // the camera has settled
+    const PixelImage image = frame("menu-main");
+    EXPECT_GT(shareIn(image, {400, 580}, {420, 120}, orange), 0.6f) << "the Play button";
+    EXPECT_GT(shareIn(image, {400, 870}, {600, 110}, orange), 0.15f) << "the title";
+    EXPECT_LT(shareIn(image, {1300, 500}, {700, 500}, dark), 0.5f) << "the lit podium, not a panel";
+    EXPECT_GT(shareIn(image, {1300, 500}, {700, 500}, [](const Vec4& p) { return p.x > p.y + 0.25f && p.x > p.z + 0.25f; }),
+              0.02f)
+        << "the red car";
+}
+
+TEST_F(MenuScreens, TheRaceTabShowsTheLevelCardAndTheStandings) {
+    w.startReturningPlayer();
+    w.tap("ButtonPlay");
+    w.world.runFor(1.0);
+    const PixelImage image = frame("menu-race");
+    EXPECT_GT(shareIn(image, {580, 560}, {560, 300}, green), 0.4f) << "the track picture";
+    EXPECT_GT(shareIn(image, {580, 100}, {400, 70}, orange), 0.6f) << "the choose-car button";
+    EXPECT_GT(shareIn(image, {1670, 470}, {400, 600}, panel), 0.6f) << "the side panel";
+    EXPECT_GT(shareIn(image, {1670, 470}, {400, 600}, white), 0.003f) << "names in the standings";
+}
+
+TEST_F(MenuScreens, TheGarageShowsTheCarsAndTheChosenCarsFigures) {
+    w.startReturningPlayer();
+    w.tap("ButtonPlay");
+    w.world.runFor(0.5);
+    w.tap("buttons1");
+    w.world.runFor(0.5);
+    w.tap("buttonAddPageLoot");
+    w.world.runFor(0.5);
+    w.tap("buttonsCarsLoot1");
+    w.world.runFor(0.5);
+    const PixelImage image = frame("menu-garage");
+    const Vec2 car = Vec2(580 - 375 + 150, 470 + 235);  // garage button 1 in canvas units
+    EXPECT_GT(shareIn(image, car, {120, 120}, [](const Vec4& p) { return p.x > 0.2f || p.y > 0.2f || p.z > 0.3f; }), 0.08f)
+        << "the car picture";
+    EXPECT_GT(shareIn(image, car, {150, 145}, orange), 0.05f) << "the selection frame";
+    EXPECT_GT(shareIn(image, {1670, 600}, {400, 300}, white), 0.003f) << "the car's figures";
+    EXPECT_GT(shareIn(image, {1670, 250}, {280, 60}, white), 0.3f) << "the price tag";
+}
+
+}  // namespace
+}  // namespace dh::testing

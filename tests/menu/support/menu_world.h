@@ -1,0 +1,142 @@
+// A world with the game services, a scripted game server, the shipped asset loader over the car,
+// portrait and track content, a recording sound device, and the real menu scene "Menu" (race
+// scenes are empty stand-ins unless asked for). Header-only so the app tests can use it too.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/cars/car_assets.h"
+#include "content/cars/car_pictures.h"
+#include "content/characters/character_portraits.h"
+#include "content/menu_scene/menu_scene.h"
+#include "content/menu_scene/track_pictures.h"
+#include "content/race_scene/race_scene.h"
+#include "content/sound_clips.h"
+#include "engine/assets/asset_catalog.h"
+#include "engine/assets/catalog_asset_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/game_object.h"
+#include "engine/render_model/render_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "profile/support/profile_world.h"
+#include "race/admin_race.h"
+
+namespace dh::testing {
+
+// Content made once per test program: pictures are drawn on first use and kept.
+inline std::shared_ptr<const SoundClips> sharedSounds() {
+    static const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(8000));
+    return sounds;
+}
+inline AssetCatalog& sharedCatalog() {
+    static AssetCatalog* catalog = [] {
+        auto* c = new AssetCatalog();
+        registerCarAssets(*c, CarAssetHooks{carSounds(*sharedSounds()), {}, {}});
+        registerCarPictures(*c);
+        registerCharacterSprites(*c);
+        registerTrackPictures(*c);
+        return c;
+    }();
+    return *catalog;
+}
+
+struct MenuWorld {
+    RecordingAudioBackend sound;
+    World world;
+    ScriptedHttpClient http{[this] { return world.now(); }};
+    MemorySettingsStore settings;
+    ScriptedDevice device;
+    CatalogAssetLoader* assets = nullptr;
+
+    // `client`: a real HTTP client in place of the scripted one, at `baseUrl`. `realRaces`: the
+    // race scenes of the track files instead of empty stand-ins.
+    explicit MenuWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase, bool realRaces = false) {
+        Data::resetClassFields();
+        MainMenu::resetClassFields();
+        Config config;
+        config.ServiceBaseUrl = baseUrl;
+        config.StorePageUrl = kStore;
+        world.addSystem<HttpPollSystem>(client ? *client : static_cast<HttpClient&>(http));
+        world.addSystem<GameServices>(settings, device, config);
+        assets = world.addSystem<CatalogAssetLoader>(world, sharedCatalog());
+        world.addSystem<UiSystem>(world);
+        world.addSystem<RenderSettings>();
+        world.addSystem<AudioSystem>(&sound);
+        registerMenuScene(world, MenuSceneContent{sharedSounds(), &sharedCatalog()});
+        if (realRaces) {
+            registerRaceScenes(world, RaceSceneContent{sharedSounds()});
+        } else {
+            for (int track = 0; track < 30; ++track) {
+                const std::string name = raceSceneName(track);
+                world.scenes().registerScene(name, [name](World& w) { w.createObject(name); });
+            }
+        }
+    }
+    ~MenuWorld() {
+        Data::resetClassFields();
+        MainMenu::resetClassFields();
+    }
+
+    void returningDevice() {
+        settings.setInt("first", 1);
+        settings.setString("time", "0");
+    }
+    void openMenu() { ASSERT_TRUE(world.scenes().loadScene(kMenuScene)); }
+    MainMenu& menu() const { return *MainMenu::mainMenu; }
+
+    int count(const std::string& part) const { return http.count(part); }
+    bool pending(const std::string& part) const {
+        const auto i = http.latest(part);
+        return i && http.request(*i).state == ScriptedHttpClient::State::pending;
+    }
+    bool waitFor(const std::string& part, double limit = 1.0) {
+        return world.runUntil([&] { return pending(part); }, limit);
+    }
+    void answer(const std::string& part, const std::string& body) {
+        ASSERT_TRUE(waitFor(part)) << "no request to " << part;
+        http.answer(*http.latest(part), body);
+        world.runFrames(1);
+    }
+    // Frames until the main page is in (after the portraits), at most `limit` seconds.
+    bool untilMainPage(double limit = 2.0) {
+        return world.runUntil([&] { return MainMenu::mainMenu && MainMenu::mainMenu->panelMain->activeSelf(); }, limit);
+    }
+    // The whole first start of a returning player, to the main page.
+    void startReturningPlayer(const std::string& player = playerAnswer()) {
+        returningDevice();
+        openMenu();
+        answer("getSeason", seasonAnswer());
+        answer("getPlayer", player);
+        answer("getRivals", rivalsAnswer(false));
+        ASSERT_TRUE(untilMainPage());
+        world.runFor(0.3);  // the main page has slid in
+    }
+
+    GameObject& object(const std::string& name) const {
+        GameObject* o = world.find(name);
+        if (!o) ADD_FAILURE() << "no object " << name;
+        return *o;
+    }
+    // Presses a button as a tap would (its handler, if it is interactable and shown).
+    void tap(const std::string& name) {
+        GameObject& o = object(name);
+        auto* b = o.getComponent<Button>();
+        ASSERT_NE(b, nullptr) << name << " is no button";
+        ASSERT_TRUE(o.activeInHierarchy()) << name << " is not shown";
+        if (b->interactable) b->click();
+        world.runFrames(1);
+    }
+    int clicks() const {
+        int n = 0;
+        for (const auto& e : sound.plays())
+            if (e.clip == "click") ++n;
+        return n;
+    }
+};
+
+}  // namespace dh::testing
