@@ -176,7 +176,7 @@ bool GameApp::start(std::string& error) {
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
-    adminRace::autopilot = options_.autopilot;
+    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
 
     // Content: the scenes the game can open.
     // Without a sound device only the clips' lengths count (a source plays for as long).

@@ -79,6 +79,12 @@ void Data::ReadNames() {
                   },
                   [this] {
                       MainMenu::loading = false;
+                      // The race will not load: the loading screen goes, so the menu behind it
+                      // takes taps again once the panel is closed, and Play can be tried again.
+                      if (MainMenu* m = menu()) {
+                          scene::setActive(m->panelLoad, false);
+                          scene::setActive(m->imageLoading, false);
+                      }
                       showPanelInternet();
                   }});
 }

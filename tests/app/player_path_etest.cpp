@@ -1,6 +1,7 @@
 // The player's path through the real program, offscreen, driven by the automation like a player,
 // against a game server on loopback: a new device's first start with the tutorial race and the
-// naming, then races the server records, and a restart of the program that finds the same record.
+// naming, the menu that creates the player with that name, then races the server records, and a
+// restart of the program that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
 #include <curl/curl.h>
@@ -73,6 +74,7 @@ int storedPlayers(const fs::path& database, const std::string& device) {
 
 struct Record {
     std::string newPlayer;
+    std::string name;
     int money = 0;
     int boxes1 = 0;
     std::vector<int> board;
@@ -85,6 +87,7 @@ Record recordOf(const std::string& base, const std::string& device) {
     if (f.size() != 19) return r;
     r.newPlayer = std::string(f[0]);
     r.money = wire::parseInt(f[14]).value_or(-1);
+    r.name = std::string(f[15]);
     r.boxes1 = wire::parseInt(f[7]).value_or(-1);
     r.board = wire::parseIntList(f[4]).value_or(std::vector<int>{});
     return r;
@@ -151,11 +154,16 @@ protected:
 };
 
 TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFindsTheSameRecord) {
-    // 1. First start on a new device: the tutorial race with its steering hint. A finger drags
-    //    across the steering area, the computer driver brings the car home; then the pages, the
-    //    gender, a refused name and a good one, and the way back to the menu.
+    // 1. First start on a new device: the menu, whose Play starts the tutorial race with its
+    //    steering hint. A finger drags across the steering area, the computer driver brings the
+    //    car home; then the pages, the gender, a refused name and a good one, and the way back to
+    //    the menu.
     const fs::path first = home / "first.jsonl";
-    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 10}})
+    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "ButtonPlay"}, {"active", true}, {"limit", 10}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})  // the main page slides in
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "0-first-menu.png").string()}})
+                         << scriptLine({{"cmd", "tap"}, {"name", "ButtonPlay"}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 10}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "1-tutorial-hint.png").string()}})
                          << scriptLine({{"cmd", "press"}, {"name", "touchFild"}, {"finger", 1}})
                          << scriptLine({{"cmd", "drag"}, {"finger", 1}, {"to", {1300, 260}}, {"seconds", 0.6}})
@@ -175,9 +183,9 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
-                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 2}})  // the menu saves the typed name
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
-    const ProgramRun tutorial = play({"--scene", "race1", "--autopilot", "--script", first.string()});
+    const ProgramRun tutorial = play({"--autopilot", "--script", first.string()});
     ASSERT_EQ(tutorial.exitCode, 0) << tutorial.out << tutorial.err;
     EXPECT_NE(tutorial.out.find(R"("read":"panelName")"), std::string::npos) << tutorial.out;
     EXPECT_NE(tutorial.out.find(R"("active":true)"), std::string::npos) << "a two-letter name is refused\n" << tutorial.out;
@@ -189,9 +197,11 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    // The menu after the tutorial made the player; the tutorial race itself saved nothing.
+    // The menu after the tutorial made the player with the typed name; the tutorial race itself
+    // saved nothing.
     EXPECT_EQ(storedPlayers(database, device), 1);
     const Record afterTutorial = recordOf(base, device);
+    EXPECT_EQ(afterTutorial.name, "Alice") << "the name typed in the tutorial race";
     EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
     for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
@@ -223,7 +233,7 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         EXPECT_GE(afterTwo.board[level], afterOne.board[level]) << "a best total never falls, level " << level;
     EXPECT_GE(afterTwo.boxes1, afterOne.boxes1);
 
-    for (const char* shot : {"1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
+    for (const char* shot : {"0-first-menu.png", "1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
                              "6-second-result.png"})
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
 }
@@ -238,10 +248,10 @@ TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) 
                           << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
                           << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
                           << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
-                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"exists", true}, {"limit", 10}});
     const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("waited":"panelMain")"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
     fs::remove_all(home);
 }

@@ -4,8 +4,8 @@
 
 #include "content/loading_screen.h"
 #include "content/race_scene/race_icons.h"
-#include "content/sound_clips.h"
 #include "content/race_scene/steering_hint.h"
+#include "content/sound_clips.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
