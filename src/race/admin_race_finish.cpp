@@ -2,6 +2,7 @@
 // and the result canvas.
 #include <algorithm>
 
+#include "audio/music_game.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/tween_system.h"
@@ -90,6 +91,7 @@ Routine adminRace::winE() {
         startRoutine(Save());
     else
         startRoutine(winTutorial());
+    if (music) music->playMusicEnd();
     if (position < 4) startRoutine(dance());
     startRoutine(resetPower());
     ready = false;
