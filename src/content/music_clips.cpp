@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/synth_parts.h"
@@ -54,16 +56,33 @@ public:
         out_.assign(static_cast<std::size_t>(std::lround(tune.seconds() * rate)), 0.0f);
     }
 
-    // `beat` and `beats` in quarter notes from the start of the tune.
+    // `beat` and `beats` in quarter notes from the start of the tune. Notes of one voice, pitch
+    // and length sound the same wherever they fall, so each is rendered once and mixed in.
     void note(Voice v, double beat, double beats, int midi, float amp) {
+        const std::size_t length = frames(beats * tune_.beatSeconds());
+        const auto key = std::make_tuple(static_cast<int>(v), midi, length);
+        auto it = notes_.find(key);
+        if (it == notes_.end()) it = notes_.emplace(key, renderNote(v, length, midi)).first;
+        mix(it->second, at(beat), amp);
+    }
+
+    void drum(Drum d, double beat, float amp) {
+        auto it = drums_.find(static_cast<int>(d));
+        if (it == drums_.end()) it = drums_.emplace(static_cast<int>(d), renderDrum(d)).first;
+        mix(it->second, at(beat), amp);
+    }
+
+    std::vector<float> renderNote(Voice v, std::size_t lengthFrames, int midi) const {
         const double f = hz(midi);
-        const double length = beats * tune_.beatSeconds();
-        const double release = v == Voice::Pad ? 0.35 : v == Voice::Bell ? 0.6 : 0.05;
-        const std::size_t from = at(beat);
-        const std::size_t to = std::min(out_.size(), from + frames(length + release));
         const double dt = 1.0 / rate_;
+        const double length = static_cast<double>(lengthFrames) * dt;
+        const double release = v == Voice::Pad ? 0.35 : v == Voice::Bell ? 0.6 : 0.05;
+        std::vector<float> out(lengthFrames + frames(release));
+        const std::size_t from = 0, to = out.size();
         double phase = 0.0, phase2 = 0.0, phase3 = 0.0;
         LowPass lp;
+        float cutoff = 0.0f;
+        const float leadCutoff = LowPass::coefficient(2600.0, rate_), padCutoff = LowPass::coefficient(900.0, rate_);
         float decay = 1.0f;
         const float decayStep = static_cast<float>(std::exp(-dt / (v == Voice::Pluck  ? 0.22
                                                                    : v == Voice::Bell ? 0.5
@@ -80,8 +99,10 @@ public:
                 case Voice::Bass: {
                     phase += f * dt;
                     const float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
-                    const float sub = static_cast<float>(std::sin(kTau * 0.5 * phase));
-                    s = lp.step(saw, 350.0 + 1400.0 * decay, rate_) + 0.5f * sub;
+                    const double half = 0.5 * phase - std::floor(0.5 * phase);
+                    const float sub = static_cast<float>(4.0 * std::fabs(half - 0.5) - 1.0);  // an octave down
+                    if ((i & 31) == 0) cutoff = LowPass::coefficient(350.0 + 1400.0 * decay, rate_);
+                    s = lp.step(saw, cutoff) + 0.5f * sub;
                     break;
                 }
                 case Voice::Lead: {
@@ -89,14 +110,14 @@ public:
                     phase += f * (1.0 + vibrato) * dt;
                     const double p = phase - std::floor(phase);
                     const float pulse = p < 0.3 ? 1.0f : -0.6f;
-                    s = lp.step(pulse, 2600.0, rate_);
+                    s = lp.step(pulse, leadCutoff);
                     break;
                 }
                 case Voice::Pluck: {
                     phase += f * dt;
                     const double p = phase - std::floor(phase);
-                    s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0) +
-                        0.3f * static_cast<float>(std::sin(kTau * 2.0 * phase));
+                    const double p2 = 2.0 * p - std::floor(2.0 * p);
+                    s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0 + 0.3 * (4.0 * std::fabs(p2 - 0.5) - 1.0));
                     break;
                 }
                 case Voice::Pad: {
@@ -105,7 +126,7 @@ public:
                     phase3 += f * 0.5 * dt;
                     const double saws = (phase - std::floor(phase)) + (phase2 - std::floor(phase2)) +
                                         0.6 * (phase3 - std::floor(phase3));
-                    s = lp.step(static_cast<float>(saws - 1.3), 900.0, rate_);
+                    s = lp.step(static_cast<float>(saws - 1.3), padCutoff);
                     break;
                 }
                 case Voice::Bell: {
@@ -114,16 +135,17 @@ public:
                     break;
                 }
             }
-            out_[i] += amp * static_cast<float>(env) * s;
+            out[i] = static_cast<float>(env) * s;
         }
+        return out;
     }
 
-    void drum(Drum d, double beat, float amp) {
-        const std::size_t from = at(beat);
+    std::vector<float> renderDrum(Drum d) const {
         const double seconds = d == Drum::Kick ? 0.35 : d == Drum::Snare ? 0.25 : d == Drum::OpenHat ? 0.2 : 0.06;
-        const std::size_t to = std::min(out_.size(), from + frames(seconds));
+        std::vector<float> out(frames(seconds));
+        const std::size_t from = 0, to = out.size();
         const double dt = 1.0 / rate_;
-        Noise noise(static_cast<std::uint32_t>(from) * 2654435761u + 1u);
+        Noise noise(static_cast<std::uint32_t>(d) * 2654435761u + 1u);
         LowPass lp;
         double phase = 0.0;
         for (std::size_t i = from; i < to; ++i) {
@@ -150,8 +172,9 @@ public:
                     break;
                 }
             }
-            out_[i] += amp * s;
+            out[i] = s;
         }
+        return out;
     }
 
     // The samples, peak-normalised to `peak`, with a short fade at the end so no note clicks off.
@@ -168,6 +191,10 @@ public:
     const Tune& tune() const { return tune_; }
 
 private:
+    void mix(const std::vector<float>& sound, std::size_t from, float amp) {
+        const std::size_t n = std::min(sound.size(), out_.size() - std::min(from, out_.size()));
+        for (std::size_t i = 0; i < n; ++i) out_[from + i] += amp * sound[i];
+    }
     std::size_t at(double beat) const {
         return std::min(out_.size(), static_cast<std::size_t>(std::lround(beat * tune_.beatSeconds() * rate_)));
     }
@@ -176,6 +203,8 @@ private:
     const Tune& tune_;
     int rate_;
     std::vector<float> out_;
+    std::map<std::tuple<int, int, std::size_t>, std::vector<float>> notes_;
+    std::map<int, std::vector<float>> drums_;
 };
 
 // Deterministic draws for the melody writer.

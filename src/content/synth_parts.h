@@ -26,10 +26,14 @@ private:
 // One-pole low-pass; `cutoff` in Hz may change per sample.
 class LowPass {
 public:
-    float step(float x, double cutoff, int rate) {
-        const double a = 1.0 - std::exp(-kTau * cutoff / rate);
-        y_ += static_cast<float>(a) * (x - y_);
+    float step(float x, double cutoff, int rate) { return step(x, coefficient(cutoff, rate)); }
+    // With a coefficient worked out once, for a cutoff that holds over many samples.
+    float step(float x, float a) {
+        y_ += a * (x - y_);
         return y_;
+    }
+    static float coefficient(double cutoff, int rate) {
+        return static_cast<float>(1.0 - std::exp(-kTau * cutoff / rate));
     }
 
 private:

@@ -3,9 +3,10 @@
 // naming, then races the server records, and a restart of the program that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
-#include <gtest/gtest.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/support/run_program.h"
 #include "server/http/game_server.h"
@@ -109,6 +108,11 @@ RaceLine raceLineOf(const std::string& out) {
 
 std::string scriptLine(const nlohmann::json& command) { return command.dump() + "\n"; }
 
+// A home of this test process's own: other checkouts on the machine run the same tests at the same time.
+fs::path uniqueHome(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 class PlayerPath : public testing::Test {
 protected:
     void SetUp() override {
@@ -139,8 +143,7 @@ protected:
         return runDeadheat(args, home);
     }
 
-    // One folder per run: parallel checkouts on one machine must not share a player.
-    const fs::path home = fs::temp_directory_path() / ("deadheat-player-path-etest-" + std::to_string(::getpid()));
+    const fs::path home = uniqueHome("deadheat-player-path");
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
@@ -223,6 +226,24 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
     for (const char* shot : {"1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
                              "6-second-result.png"})
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
+}
+
+TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) {
+    const fs::path home = uniqueHome("deadheat-leave-race");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path script = home / "leave.jsonl";
+    std::ofstream(script) << scriptLine({{"cmd", "waitFor"}, {"name", "canvasWin"}, {"active", true}, {"limit", 400}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+    const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
+    fs::remove_all(home);
 }
 
 }  // namespace
