@@ -38,6 +38,7 @@ protected:
         config.database = "sqlite:" + folder_ + "/server.sqlite";
         config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
         config.http.workerThreads = 2;
+        config.game.season.trackPool = {0, 1, 2};  // a season of the tracks raced here
         // Noon of day 13 of season 3: every level is open.
         const auto& season = config.game.season;
         base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
