@@ -97,12 +97,4 @@ function request()
   end
 end
 
-function done(summary, latency, requests)
-  io.write(string.format("requests/s %.0f\n", summary.requests / (summary.duration / 1e6)))
-  for _, q in ipairs({50, 90, 99, 99.9}) do
-    io.write(string.format("latency p%s %.2f ms\n", q, latency:percentile(q) / 1000))
-  end
-  io.write(string.format("latency max %.2f ms\n", latency.max / 1000))
-  io.write(string.format("errors connect %d read %d write %d timeout %d status %d\n", summary.errors.connect,
-    summary.errors.read, summary.errors.write, summary.errors.timeout, summary.errors.status))
-end
+dofile("bench/wrk_report.lua")  -- done(): the figures printed at the end

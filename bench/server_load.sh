@@ -1,74 +1,114 @@
 #!/usr/bin/env bash
-# Load benchmark of the game server: starts deadheat-server (Release) on SQLite, then on PostgreSQL, creates
-# PLAYERS players with their groups, drives a mix of the game's requests with wrk and prints requests per
-# second and latency percentiles. Everything stays on 127.0.0.1 and every run is bounded by DURATION.
+# Load benchmark of the game server, everything on 127.0.0.1 and every run bounded by DURATION:
+#   1. SQLite: one deadheat-server, the plain mix (90 % getPlayer, 10 % buyItem of a box) at each CONNECTIONS
+#      count, then the game's 19-endpoint mix;
+#   2. PostgreSQL with fsync on: the same;
+#   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
+# The one server of parts 1 and 2 runs on SERVER_CPUS; in part 3 process k runs on the k-th entry of
+# PROCESS_CPUS, so that each added process brings cores of its own. wrk runs on WRK_CPUS, nginx on
+# NGINX_CPUS (all with taskset); PostgreSQL is not pinned.
 #
-#   bash bench/server_load.sh            # both storages
-#   BACKENDS=sqlite DURATION=10s bash bench/server_load.sh
+#   bash bench/server_load.sh                       # everything
+#   PARTS=sqlite DURATION=10s bash bench/server_load.sh
 #
-# Settings (environment): PLAYERS (1000), DURATION (15s), CONNECTIONS (32), WRK_THREADS (4),
-# SERVER_THREADS (64), BACKENDS ("sqlite postgres"), BUILD (build-rel), DH_BENCH_PG_URL (a PostgreSQL
-# to use; without it a throwaway cluster is started with scripts/test-postgres.sh and stopped again).
+# Settings (environment): PARTS ("sqlite postgres nginx"), PLAYERS (1000), DURATION (10s), CONNECTIONS
+# ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
+# PROCESS_CPUS ("0-1 2-3 8-9 10-11"), WRK_CPUS (4-5), NGINX_CPUS (6-7), IO_THREADS (4; 2 in part 3),
+# SERVER_THREADS (32, per process), BUILD (build-rel). wrk and nginx come from Debian (installed here
+# when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 players=${PLAYERS:-1000}
-duration=${DURATION:-15s}
-connections=${CONNECTIONS:-32}
-export WRK_THREADS=${WRK_THREADS:-4}
-server_threads=${SERVER_THREADS:-64}
-backends=${BACKENDS:-sqlite postgres}
+duration=${DURATION:-10s}
+connections=${CONNECTIONS:-100 1000}
+game_connections=${GAME_CONNECTIONS:-100}
+process_counts=${PROCESSES:-1 2 4}
+export WRK_THREADS=${WRK_THREADS:-2}
+server_cpus=${SERVER_CPUS:-0-3}
+read -r -a process_cpus <<<"${PROCESS_CPUS:-0-1 2-3 8-9 10-11}"
+wrk_cpus=${WRK_CPUS:-4-5}
+nginx_cpus=${NGINX_CPUS:-6-7}
+io_threads=${IO_THREADS:-4}
+server_threads=${SERVER_THREADS:-32}
+parts=${PARTS:-sqlite postgres nginx}
 build=${BUILD:-build-rel}
 
-command -v wrk >/dev/null || { echo "wrk is missing: bash scripts/install-deps.sh" >&2; exit 1; }
-command -v curl >/dev/null || { echo "curl is missing" >&2; exit 1; }
+missing=()
+command -v wrk >/dev/null || missing+=(wrk)
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || missing+=(nginx-light)
+command -v curl >/dev/null || missing+=(curl)
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 if [ ! -x "$build/deadheat-server" ]; then
   # GCC 12 at -O3 reports false -Wrestrict warnings inside std::string; they are not errors here.
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF -DDH_WERROR=OFF >/dev/null
-  cmake --build "$build" --target deadheat-server >/dev/null
+  cmake --build "$build" -j 5 --target deadheat-server >/dev/null
 fi
 
 work=$(mktemp -d /tmp/dh-server-load.XXXXXX)
 pg_dir=/tmp/dh-server-load-pg-$$  # outside $work: the cluster's own user must reach it
-server_pid=""
+pg_port=55491
+server_pids=()
+ports=()
+nginx_started=""
 pg_started=""
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  stop_servers || true
+  [ -n "$nginx_started" ] && "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -s stop 2>/dev/null || true
   if [ -n "$pg_started" ]; then
-    DH_PG_DIR="$pg_dir" DH_PG_PORT=55491 bash scripts/test-postgres.sh stop || true
+    DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port bash scripts/test-postgres.sh stop || true
     rm -rf "$pg_dir"
   fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Every track with a par time of 90 s, the value the script's races send.
+# Every track with a par time of 90 s, the value the game mix's races send.
 mkdir -p "$work/tracks"
 for t in $(seq 0 29); do printf '{"timer": 90}\n' >"$work/tracks/$(printf %02d "$t").json"; done
 
-start_server() {  # db-url [schema]
-  local args=(--listen 127.0.0.1:0 --db "$1" --tracks "$work/tracks" --threads "$server_threads" --quiet)
+start_server() {  # db-url schema [cpus]
+  local n=${#server_pids[@]} cpus=${3:-$server_cpus}
+  local args=(--listen 127.0.0.1:0 --db "$1" --tracks "$work/tracks" --threads "$server_threads"
+              --io-threads "$io_threads" --no-rate-limit --quiet)
   [ -n "${2:-}" ] && args+=(--db-schema "$2")
-  "$build/deadheat-server" "${args[@]}" >"$work/server.out" 2>"$work/server.err" &
-  server_pid=$!
+  taskset -c "$cpus" "$build/deadheat-server" "${args[@]}" >"$work/server$n.out" 2>"$work/server$n.err" &
+  server_pids+=($!)
+  local port=""
   for _ in $(seq 1 100); do
-    port=$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.out")
-    [ -n "$port" ] && return 0
-    kill -0 "$server_pid" 2>/dev/null || break
+    port=$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/server$n.out")
+    [ -n "$port" ] && break
+    kill -0 "${server_pids[$n]}" 2>/dev/null || break
     sleep 0.1
   done
-  echo "deadheat-server did not start:" >&2; cat "$work/server.err" >&2; exit 1
+  [ -n "$port" ] || { echo "deadheat-server did not start:" >&2; cat "$work/server$n.err" >&2; exit 1; }
+  ports+=("$port")
 }
 
-stop_server() {
-  kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""
+stop_servers() {  # SIGTERM: each drains and exits
+  local pid
+  for pid in "${server_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${server_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  server_pids=(); ports=()
 }
 
-# Creates the players over one keep-alive connection and writes "device rival-ids" lines.
-prepare_players() {
-  local base="http://127.0.0.1:$port" urls=() i
+# Creates the players over keep-alive connections, gives each the coins for every box the runs can buy,
+# and writes "device rival-ids" lines.
+prepare_players() {  # base-url
+  local base=$1 urls=() i k buyers=()
   for i in $(seq 1 "$players"); do urls+=("$base/getPlayer?text=bench-$i,3,no"); done
   curl -s "${urls[@]}" >/dev/null
+  for k in $(seq 1 20); do  # 2,000,000 coins each: 200 boxes
+    urls=()
+    for i in $(seq 1 "$players"); do urls+=("$base/purchaseMoney?text=bench-$i,4"); done
+    curl -s "${urls[@]}" >/dev/null &
+    buyers+=($!)
+  done
+  wait "${buyers[@]}"
   urls=()
   for i in $(seq 1 "$players"); do urls+=("$base/findRivals?text=0,bench-$i,no"); done
   curl -s -w '\n' "${urls[@]}" |
@@ -77,32 +117,94 @@ prepare_players() {
   [ "$(wc -l <"$work/players.txt")" -eq "$players" ] || { echo "player set-up failed" >&2; exit 1; }
 }
 
-run() {  # label
-  prepare_players
-  echo "== $1: $players players, $connections connections, $WRK_THREADS wrk threads, $server_threads server threads, $duration"
-  wrk -t "$WRK_THREADS" -c "$connections" -d "$duration" --timeout 10s -s bench/server_load.lua \
-    "http://127.0.0.1:$port" -- "$work/players.txt" | grep -E "requests/s|latency|errors|Non-2xx|Requests/sec|requests in"
+load() {  # label base-url script connections
+  echo "== $1: $players players, c=$4, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
+  taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$4" -d "$duration" --timeout 10s -s "bench/$3" "$2" -- \
+    "$work/players.txt" | grep -E "requests/s|latency|errors|Non-2xx"
 }
 
-for backend in $backends; do
-  case "$backend" in
+writer_figures() {  # base-url
+  curl -s "$1/metrics" | awk '/^deadheat_writer_(commits|transactions)_total/ { v[$1] = $2 }
+    END { if (v["deadheat_writer_commits_total"] > 0)
+            printf "group commit: %d transactions in %d commits (%.1f per commit)\n", v["deadheat_writer_transactions_total"],
+                   v["deadheat_writer_commits_total"], v["deadheat_writer_transactions_total"] / v["deadheat_writer_commits_total"] }'
+}
+
+run_backend() {  # label db-url schema
+  start_server "$2" "$3"
+  local base="http://127.0.0.1:${ports[0]}"
+  prepare_players "$base"
+  local c
+  for c in $connections; do load "$1, plain mix" "$base" server_mix.lua "$c"; done
+  load "$1, game mix (19 endpoints)" "$base" server_load.lua "$game_connections"
+  writer_figures "$base"
+  stop_servers
+}
+
+start_postgres() {
+  [ -n "$pg_started" ] && return 0
+  pg_url=$(DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port DH_PG_FSYNC=on DH_PG_MAX_CONNECTIONS=400 \
+           bash scripts/test-postgres.sh start)
+  pg_started=1
+}
+
+start_nginx() {  # ports...
+  mkdir -p "$work/nginx/logs"
+  local upstream="" p
+  for p in "$@"; do upstream+="    server 127.0.0.1:$p;"$'\n'; done
+  # The loopback copy of server/deploy/nginx.conf: same upstream and proxy settings, no TLS, no pacing.
+  cat >"$work/nginx/nginx.conf" <<EOF
+worker_processes 2;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/logs/error.log warn;
+events { worker_connections 8192; }
+http {
+  access_log off;
+  upstream deadheat {
+$upstream    keepalive 256;
+  }
+  server {
+    listen 127.0.0.1:${nginx_port};
+    location / {
+      proxy_pass http://deadheat;
+      proxy_http_version 1.1;
+      proxy_set_header Connection "";
+      proxy_set_header X-Real-IP \$remote_addr;
+      proxy_next_upstream off;
+    }
+  }
+}
+EOF
+  taskset -c "$nginx_cpus" "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf"
+  nginx_started=1
+}
+
+for part in $parts; do
+  case "$part" in
     sqlite)
-      start_server "sqlite:$work/bench.sqlite"
-      run "SQLite (WAL, synchronous=FULL)"
-      stop_server
+      run_backend "SQLite (WAL, synchronous=FULL)" "sqlite:$work/bench.sqlite" ""
       ;;
     postgres)
-      url=${DH_BENCH_PG_URL:-}
-      if [ -z "$url" ]; then
-        url=$(DH_PG_DIR="$pg_dir" DH_PG_PORT=55491 bash scripts/test-postgres.sh start)
-        pg_started=1
-      fi
-      schema="bench_$$"
-      start_server "$url" "$schema"
-      run "PostgreSQL"
-      stop_server
-      psql -q "$url" -c "DROP SCHEMA IF EXISTS $schema CASCADE" >/dev/null 2>&1 || true
+      start_postgres
+      run_backend "PostgreSQL (fsync on)" "$pg_url" "bench_pg_$$"
       ;;
-    *) echo "unknown backend $backend" >&2; exit 2 ;;
+    nginx)
+      start_postgres
+      nginx_port=$((20000 + $$ % 20000))
+      for n in $process_counts; do
+        schema="bench_nginx${n}_$$"
+        saved_io=$io_threads; io_threads=${PROCESS_IO_THREADS:-2}
+        for k in $(seq 0 $((n - 1))); do start_server "$pg_url" "$schema" "${process_cpus[$k]}"; done
+        io_threads=$saved_io
+        start_nginx "${ports[@]}"
+        base="http://127.0.0.1:$nginx_port"
+        prepare_players "$base"
+        for c in $connections; do load "$n process(es) behind nginx, PostgreSQL (fsync on), plain mix" "$base" server_mix.lua "$c"; done
+        "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -s stop; nginx_started=""
+        sleep 0.5
+        stop_servers
+      done
+      ;;
+    *) echo "unknown part $part" >&2; exit 2 ;;
   esac
 done

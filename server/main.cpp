@@ -9,6 +9,7 @@
 
 #include "server/http/config_file.h"
 #include "server/http/game_server.h"
+#include "server/store/ledger.h"
 
 int main(int argc, char** argv) {
     using namespace dh::server;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     int threads = 0;
     int ioThreads = 0;
     bool noRateLimit = false;
+    bool checkLedger = false;
     bool quiet = false;
     app.add_option("--config", configFile, "JSON configuration file (see server/README.md)");
     app.add_option("--listen", listen, "host:port to listen on (default 127.0.0.1:8480; port 0 = any free)");
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
     app.add_option("--purchases", purchases, "sandbox (grant purchases, the default) or production (refuse them)")
         ->check(CLI::IsMember({"sandbox", "production"}));
     app.add_flag("--quiet", quiet, "no access log");
+    app.add_flag("--check-ledger", checkLedger,
+                 "prove every player's balances equal the sum of their ledger rows, print the result and exit "
+                 "(0 all equal, 1 a mismatch)");
     CLI11_PARSE(app, argc, argv);
 
     GameServerConfig config;
@@ -59,6 +64,24 @@ int main(int argc, char** argv) {
             std::lock_guard lock(*mutex);
             std::cerr << line << '\n';
         };
+    }
+
+    if (checkLedger) {
+        try {
+            auto database = openDatabase(config.database.empty() ? defaultDatabaseUrl() : config.database,
+                                         config.databaseSchema);
+            const LedgerCheck check = dh::server::checkLedger(*database);
+            for (const LedgerMismatch& m : check.mismatches) {
+                std::cout << "player " << m.playerId << " " << m.asset << ": holds " << m.balance << ", ledger sums to "
+                          << m.ledgerSum << "\n";
+            }
+            std::cout << "ledger: " << check.players << " players, " << check.rows << " rows, " << check.mismatchCount
+                      << (check.mismatchCount == 1 ? " mismatch" : " mismatches") << std::endl;
+            return check.mismatchCount == 0 ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::cerr << "deadheat-server: " << e.what() << "\n";
+            return 2;
+        }
     }
 
     // SIGTERM and SIGINT are taken by sigwait below; blocked before any thread starts, so every thread inherits it.

@@ -10,6 +10,7 @@
 #include "server/game/season_stamp.h"
 #include "server/http/request_checks.h"
 #include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 
 namespace dh::server {
 
@@ -81,6 +82,22 @@ Reply GameEndpoints::handle(std::string_view endpoint, const std::optional<std::
     }
 }
 
+std::optional<Reply> GameEndpoints::answerWithoutWriting(std::string_view endpoint,
+                                                         const std::optional<std::vector<std::string>>& values) {
+    try {
+        if (endpoint == "getPlayer" && values) return knownPlayer(*values);
+        if (changesRecords(endpoint)) return std::nullopt;
+        {
+            // The first request of a season stores its tracks.
+            std::lock_guard lock(seasonsMutex_);
+            if (!seasonTracks_.count(seasonAt(config_.season, clock_()).number)) return std::nullopt;
+        }
+        return handle(endpoint, values);
+    } catch (const StoreError&) {
+        return Reply{503, "storage unavailable"};
+    }
+}
+
 // ---- shared steps --------------------------------------------------------------------------------------------
 
 Season GameEndpoints::currentSeason(std::int64_t nowMs) {
@@ -104,7 +121,8 @@ Season GameEndpoints::currentSeason(std::int64_t nowMs) {
     return season;
 }
 
-Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowMs, const PlayerRule& rule) {
+Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowMs, std::string_view reason,
+                                  const PlayerRule& rule) {
     const Season season = currentSeason(nowMs);
     Reply reply;
     db_.transact(TxMode::Write, [&](SqlSession& session) {
@@ -120,15 +138,16 @@ Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowM
             return;
         }
         tx.updatePlayer(outcome.value().first);
+        recordChanges(session, *record, outcome.value().first, reason, nowMs);
         reply = {200, std::move(outcome.value().second)};
     });
     return reply;
 }
 
-Reply GameEndpoints::transaction(const std::string& deviceId,
+Reply GameEndpoints::transaction(const std::string& deviceId, std::string_view reason,
                                  const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
                                  const std::function<std::string(const PlayerRecord&)>& answer) {
-    return changePlayer(deviceId, clock_(), [&](const PlayerRecord& record, GameTx&,
+    return changePlayer(deviceId, clock_(), reason, [&](const PlayerRecord& record, GameTx&,
                                       const Season&) -> Outcome<std::pair<PlayerRecord, std::string>> {
         Outcome<PlayerRecord> outcome = rule(record);
         if (!outcome) return outcome.denied();

@@ -37,6 +37,10 @@ public:
 
     // `values`: the decoded `text` values, or nothing when the request has no `text` parameter.
     Reply handle(std::string_view endpoint, const std::optional<std::vector<std::string>>& values);
+    // The same answer when it takes no write (every read, getPlayer of a known player); nothing when it does,
+    // so that the caller can run handle() where blocking on the writer costs nobody else.
+    std::optional<Reply> answerWithoutWriting(std::string_view endpoint,
+                                              const std::optional<std::vector<std::string>>& values);
 
     static const std::vector<std::string>& endpointNames();
     // Which value holds the player's device id (the access log hashes it): -1 for none.
@@ -52,6 +56,8 @@ private:
     Reply getNames();
     Reply getTops();
     Reply getPlayer(const Values& v);
+    // getPlayer's checks and read: the answer, or nothing when the player must be created.
+    std::optional<Reply> knownPlayer(const Values& v);
     Reply getRivals(const Values& v);
     Reply findRivals(const Values& v);
     Reply endSeason(const Values& v);
@@ -70,9 +76,11 @@ private:
     // One write transaction on the player `deviceId`: `rule` gets the locked record and the season at `nowMs` and
     // returns the new record and the answer, or a refusal (then nothing is written).
     using PlayerRule = std::function<Outcome<std::pair<PlayerRecord, std::string>>(const PlayerRecord&, GameTx&, const Season&)>;
-    Reply changePlayer(const std::string& deviceId, std::int64_t nowMs, const PlayerRule& rule);
+    // Every change of goods is written to the ledger with `reason` (ledger.h) in the same transaction.
+    Reply changePlayer(const std::string& deviceId, std::int64_t nowMs, std::string_view reason, const PlayerRule& rule);
     // A rule that answers "done" (or `answer(record)`).
-    Reply transaction(const std::string& deviceId, const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
+    Reply transaction(const std::string& deviceId, std::string_view reason,
+                      const std::function<Outcome<PlayerRecord>(const PlayerRecord&)>& rule,
                       const std::function<std::string(const PlayerRecord&)>& answer = {});
 
     // The season running at `nowMs` with its tracks: drawn and stored the first time the season is seen.

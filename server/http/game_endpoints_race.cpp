@@ -3,6 +3,7 @@
 #include "server/http/game_endpoints.h"
 #include "server/http/request_checks.h"
 #include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 #include "wire/answer_text.h"
 #include "wire/number_text.h"
 
@@ -31,7 +32,7 @@ Reply GameEndpoints::saveRace(const Values& v) {
 
     const std::int64_t now = clock_();
     const ParTimeLookup par = [this](int track) { return tracks_.parSeconds(track); };
-    return changePlayer(v[0], now, [&](const PlayerRecord& record, GameTx&,
+    return changePlayer(v[0], now, ledger_reason::kRaceReward, [&](const PlayerRecord& record, GameTx&,
                                   const Season& season) -> Outcome<std::pair<PlayerRecord, std::string>> {
         Outcome<Applied> outcome = server::saveRace(record, report, season, par, config_, now);
         if (!outcome) return outcome.denied();
@@ -44,7 +45,8 @@ Reply GameEndpoints::rewardMoney(const Values& v) {
     if (!isDeviceId(v[0])) return malformed("not a device id");
     const auto coins = wire::parseInt(v[1]);
     if (!coins) return malformed("reward is an int");
-    return transaction(v[0], [&](const PlayerRecord& r) { return server::rewardMoney(r, *coins); });
+    return transaction(v[0], ledger_reason::kAdvertReward,
+                       [&](const PlayerRecord& r) { return server::rewardMoney(r, *coins); });
 }
 
 }  // namespace dh::server

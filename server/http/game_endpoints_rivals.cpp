@@ -10,6 +10,7 @@
 #include "server/http/game_endpoints.h"
 #include "server/http/request_checks.h"
 #include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 #include "wire/number_text.h"
 
 namespace dh::server {
@@ -82,7 +83,7 @@ Reply GameEndpoints::findRivals(const Values& v) {
     if (!isModeWord(v[2])) return malformed("mode is yes or no");
 
     const std::int64_t now = clock_();
-    return changePlayer(v[1], now, [&](const PlayerRecord& record, GameTx& tx,
+    return changePlayer(v[1], now, ledger_reason::kGroup, [&](const PlayerRecord& record, GameTx& tx,
                                   const Season& season) -> Outcome<std::pair<PlayerRecord, std::string>> {
         PlayerRecord r = record;
         // A standing of an older season waits for its season end; the game ignores this answer then.
@@ -129,7 +130,7 @@ Reply GameEndpoints::endSeason(const Values& v) {
     if (!isModeWord(v[2])) return malformed("mode is yes or no");
 
     const std::int64_t now = clock_();
-    return changePlayer(v[0], now, [&](const PlayerRecord& record, GameTx& tx,
+    return changePlayer(v[0], now, ledger_reason::kSeasonReward, [&](const PlayerRecord& record, GameTx& tx,
                                   const Season& season) -> Outcome<std::pair<PlayerRecord, std::string>> {
         std::optional<std::vector<std::int64_t>> rivalPoints;
         if (record.groupId && record.seasonPlayer == season.number - 1) {

@@ -91,40 +91,47 @@ struct GameServer::Impl {
     int port = 0;
     std::vector<std::string> notes;
 
-    HttpReply serve(const HttpRequest& request);
-    Reply route(std::string_view endpoint, const QueryText& query, const std::string& client);
+    bool quickReads = false;  // reads never wait on the network: answered on the I/O threads
+    std::optional<HttpReply> serve(const HttpRequest& request, bool mayBlock);
+    std::optional<Reply> route(std::string_view endpoint, const QueryText& query, const std::string& client,
+                               bool mayBlock);
 };
 
-Reply GameServer::Impl::route(std::string_view endpoint, const QueryText& query, const std::string& client) {
-    if (!query.wellFormed) return {400, "the only parameter is text"};
+std::optional<Reply> GameServer::Impl::route(std::string_view endpoint, const QueryText& query,
+                                             const std::string& client, bool mayBlock) {
+    if (!query.wellFormed) return Reply{400, "the only parameter is text"};
     std::optional<std::vector<std::string>> values;
     if (query.raw) {
         values = wire::requestValues(*query.raw);
-        if (!values) return {400, "malformed percent-escape"};
+        if (!values) return Reply{400, "malformed percent-escape"};
+    }
+    if (!mayBlock) {
+        if (!quickReads) return std::nullopt;
+        return endpoints->answerWithoutWriting(endpoint, values);
     }
     if (GameEndpoints::changesRecords(endpoint)) {
         const std::int64_t now = steadyMs();
         const int device = GameEndpoints::deviceIdPosition(endpoint);
         // The address first: a flood of made-up device ids from one place spends that place's bucket.
-        if (!addressPace->allow(client, now)) return {429, "too many requests from this address"};
+        if (!addressPace->allow(client, now)) return Reply{429, "too many requests from this address"};
         if (values && device >= 0 && static_cast<std::size_t>(device) < values->size() &&
             !devicePace->allow((*values)[static_cast<std::size_t>(device)], now)) {
-            return {429, "too many requests for this player"};
+            return Reply{429, "too many requests for this player"};
         }
     }
     return endpoints->handle(endpoint, values);
 }
 
-HttpReply GameServer::Impl::serve(const HttpRequest& request) {
+std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, bool mayBlock) {
     const auto started = std::chrono::steady_clock::now();
     const std::string_view target = request.target;
     const std::string_view path = target.substr(0, target.find('?'));
     if (path == "/health") {
         // A draining server asks its balancer for no new requests; the ones it has still get answers.
-        if (http && http->draining()) return {503, "draining"};
-        return {200, "ok"};
+        if (http && http->draining()) return HttpReply{503, "draining"};
+        return HttpReply{200, "ok"};
     }
-    if (path == "/metrics") return {200, metrics->render(), "text/plain; version=0.0.4; charset=utf-8"};
+    if (path == "/metrics") return HttpReply{200, metrics->render(), "text/plain; version=0.0.4; charset=utf-8"};
 
     const std::string_view endpoint = path.substr(path.empty() ? 0 : 1);
     const QueryText query = queryText(target);
@@ -136,8 +143,10 @@ HttpReply GameServer::Impl::serve(const HttpRequest& request) {
     const auto& names = GameEndpoints::endpointNames();
     if (std::find(names.begin(), names.end(), endpoint) == names.end()) {
         reply = {404, "no such endpoint"};
+    } else if (auto routed = route(endpoint, query, client, mayBlock)) {
+        reply = std::move(*routed);
     } else {
-        reply = route(endpoint, query, client);
+        return std::nullopt;  // again on a worker
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const std::string_view shown = endpoint.size() > 40 ? endpoint.substr(0, 40) : endpoint;
@@ -156,7 +165,7 @@ HttpReply GameServer::Impl::serve(const HttpRequest& request) {
         std::lock_guard lock(logMutex);
         accessLog(line);
     }
-    return {reply.status, std::move(reply.body)};
+    return HttpReply{reply.status, std::move(reply.body)};
 }
 
 GameServer::GameServer() = default;
@@ -196,9 +205,10 @@ int GameServer::start(const GameServerConfig& config) {
     impl->addressPace = std::make_unique<RateLimiter>(config.addressPace);
     impl->trustedProxies = config.trustedProxies;
     impl->accessLog = config.accessLog;
+    impl->quickReads = impl->database->dialect() == SqlDialect::Sqlite;  // a local file
 
     Impl& self = *impl;
-    impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r) { return self.serve(r); });
+    impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r, bool mayBlock) { return self.serve(r, mayBlock); });
     impl->metrics = std::make_unique<ServerMetrics>(GameEndpoints::endpointNames());
     const TransportCounts& counts = impl->http->counts();
     Database& database = *impl->database;

@@ -1,10 +1,10 @@
 #include "server/http/http_transport.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -58,12 +58,21 @@ struct HttpTransport::Impl {
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
     std::optional<ssl::context> tls;
 
-    net::io_context io;
-    // Keeps the I/O threads running while a worker still has an answer to hand back, even once the acceptor
+    // One event loop per I/O thread, each with its share of the connections: no lock between the threads
+    // on the way of a request. The first also runs the acceptor.
+    net::io_context io{1};
+    std::vector<std::unique_ptr<net::io_context>> moreLoops;
+    std::size_t nextLoop = 0;
+    // Keep the I/O threads running while a worker still has an answer to hand back, even once the acceptor
     // is closed and no socket operation is pending.
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> ioWork;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> loopWork;
     tcp::acceptor acceptor{io};
     net::steady_timer acceptPause{io};
+
+    net::io_context& loopForNext() {
+        const std::size_t at = nextLoop++ % (moreLoops.size() + 1);
+        return at == 0 ? io : *moreLoops[at - 1];
+    }
     std::vector<std::thread> ioThreads;
     std::optional<net::thread_pool> workers;
 
@@ -180,11 +189,18 @@ protected:
         }
         const bool keepAlive = request.keep_alive();
         const unsigned version = request.version();
+        // A request the handler can answer without blocking is answered here, on the I/O thread: no hand-over
+        // to a worker and back (two thread switches, the larger part of a quick request's cost).
+        try {
+            if (auto quick = t_.handler(call, false)) return answer(std::move(*quick), keepAlive, version);
+        } catch (...) {
+            return answer({500, "error"}, keepAlive, version);
+        }
         lowest().expires_never();  // the handler's time is the storage's, not the client's
         net::post(*t_.workers, [owner = self().shared_from_this(), call = std::move(call), keepAlive, version] {
             HttpReply reply;
             try {
-                reply = owner->t_.handler(call);
+                reply = owner->t_.handler(call, true).value_or(HttpReply{500, "error"});
             } catch (...) {
                 reply = {500, "error"};
             }
@@ -313,7 +329,7 @@ void HttpTransport::Impl::open(tcp::socket socket) {
 }
 
 void HttpTransport::Impl::accept() {
-    acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(loopForNext(), [this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor.is_open()) return;
         if (ec) {
             // Out of file descriptors: wait a moment rather than spin on the same error.
@@ -373,9 +389,12 @@ int HttpTransport::start(const std::string& host, int port, const TlsFiles& tls)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     }
     t.workers.emplace(static_cast<std::size_t>(std::max(1, t.limits.workerThreads)));
-    t.ioWork.emplace(t.io.get_executor());
+    for (int i = 1; i < std::max(1, t.limits.ioThreads); ++i) t.moreLoops.push_back(std::make_unique<net::io_context>(1));
+    t.loopWork.push_back(net::make_work_guard(t.io));
+    for (auto& loop : t.moreLoops) t.loopWork.push_back(net::make_work_guard(*loop));
     t.accept();
-    for (int i = 0; i < std::max(1, t.limits.ioThreads); ++i) t.ioThreads.emplace_back([&t] { t.io.run(); });
+    t.ioThreads.emplace_back([&t] { t.io.run(); });
+    for (auto& loop : t.moreLoops) t.ioThreads.emplace_back([&loop = *loop] { loop.run(); });
     t.live = true;
     return t.port;
 }
@@ -404,8 +423,9 @@ void HttpTransport::stop(std::chrono::milliseconds grace) {
         std::unique_lock lock(t.sessionsMutex);
         t.sessionsEnded.wait_for(lock, Ms(2000), [&t] { return t.sessions.empty(); });
     }
-    t.ioWork.reset();
+    t.loopWork.clear();
     t.io.stop();
+    for (auto& loop : t.moreLoops) loop->stop();
     for (std::thread& thread : t.ioThreads) thread.join();
     t.ioThreads.clear();
     t.live = false;

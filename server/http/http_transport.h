@@ -1,5 +1,6 @@
-// Event-driven HTTP(S) on Beast/Asio: a few I/O threads hold every connection; the handler runs on a separate
-// pool of worker threads, so a slow storage call never stalls a connection's reads or another client.
+// Event-driven HTTP(S) on Beast/Asio: a few I/O threads hold every connection; a handler that would block runs
+// on a separate pool of worker threads, so a slow storage call never stalls a connection's reads or another
+// client.
 //
 //   HttpTransport transport(limits, handler);
 //   const int port = transport.start("127.0.0.1", 0, tls);   // listening, serving on background threads
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dh::server {
@@ -54,8 +56,10 @@ struct TransportCounts {
     std::atomic<std::int64_t> inFlight{0};        // requests handed to the handler, not yet answered
 };
 
-// Called on a worker thread for every well-formed GET (or HEAD); any thread may run any call.
-using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+// Called for every well-formed GET, first on the connection's I/O thread with `mayBlock` false: it answers there
+// when it can do so without waiting (no storage write, no network round trip), else returns nothing and is
+// called again on a worker thread with `mayBlock` true, where it must answer. Any thread may run any call.
+using HttpHandler = std::function<std::optional<HttpReply>(const HttpRequest&, bool mayBlock)>;
 
 struct TlsFiles {
     std::string certFile;  // both empty: plain HTTP

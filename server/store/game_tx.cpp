@@ -110,6 +110,16 @@ std::optional<std::int64_t> optionalInt(const SqlRow& row, std::size_t column) {
 
 }  // namespace
 
+std::vector<PlayerRecord> GameTx::playersInIdRange(std::int64_t fromId, std::int64_t toId) {
+    std::vector<PlayerRecord> players;
+    for (const SqlRow& row : s_.query(std::string("SELECT ") + kPlayerColumns +
+                                          " FROM players WHERE id >= $1 AND id < $2 ORDER BY id",
+                                      {fromId, toId})) {
+        players.push_back(playerFrom(row));
+    }
+    return players;
+}
+
 std::optional<PlayerRecord> GameTx::onePlayer(const std::string& where, const SqlParams& params, bool lock) {
     const std::string sql =
         std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : "");

@@ -48,6 +48,8 @@ public:
     void updatePlayer(const PlayerRecord& record);
     std::int64_t playerCount();
     std::int64_t maxPlayerId();
+    // Players with fromId <= id < toId, in id order.
+    std::vector<PlayerRecord> playersInIdRange(std::int64_t fromId, std::int64_t toId);
     // Best `limit` of a season, best first.
     std::vector<PlayerRecord> topOfSeason(int season, int limit);
     // Up to `limit` players with id >= fromId, in id order, each with its id.

@@ -1,7 +1,11 @@
 #include "server/store/migrations.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 
 namespace dh::server {
 namespace {
@@ -65,7 +69,20 @@ const std::vector<std::vector<std::string>> kMigrations = {
             season INTEGER PRIMARY KEY,
             tracks TEXT NOT NULL))",
     },
+    {
+        // Every change of a player's goods with its reason (ledger.h); players already stored get their
+        // balances as opening rows (kLedgerVersion below).
+        R"(CREATE TABLE ledger (
+            id {id},
+            player_id BIGINT NOT NULL,
+            asset TEXT NOT NULL,
+            delta BIGINT NOT NULL,
+            reason TEXT NOT NULL,
+            at_ms BIGINT NOT NULL))",
+        "CREATE INDEX ledger_by_player ON ledger (player_id, asset)",
+    },
 };
+constexpr int kLedgerVersion = 3;
 
 std::string forDialect(std::string sql, SqlDialect dialect) {
     const auto replace = [&sql](const std::string& word, const std::string& with) {
@@ -94,6 +111,18 @@ void migrate(Database& database) {
         for (int version = current + 1; version <= schemaVersion(); ++version) {
             for (const std::string& statement : kMigrations[static_cast<std::size_t>(version - 1)]) {
                 s.execute(forDialect(statement, s.dialect()), {});
+            }
+            if (version == kLedgerVersion) {
+                const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count();
+                GameTx tx(s);
+                const std::int64_t last = tx.maxPlayerId();
+                for (std::int64_t from = 1; from <= last; from += 1000) {
+                    for (const PlayerRecord& player : tx.playersInIdRange(from, from + 1000)) {
+                        recordOpening(s, player, ledger_reason::kOpeningBalance, now);
+                    }
+                }
             }
             s.execute("INSERT INTO schema_version (version) VALUES ($1)", {std::int64_t{version}});
         }

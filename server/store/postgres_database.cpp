@@ -118,36 +118,63 @@ void translated(Run&& run) {
     }
 }
 
-// The writer's connection: one transaction per batch, a savepoint (subtransaction) per request.
+// The writer's connection: one transaction per batch, a savepoint per request. The transaction is driven in
+// plain SQL over a nontransaction: the library's transaction gives up for good on the first failed statement
+// (a request's failure must cost only its savepoint), and its subtransaction sets no savepoint before a
+// prepared statement.
 class PostgresWriteBatch final : public WriteBatch {
 public:
     explicit PostgresWriteBatch(std::unique_ptr<PostgresDatabase::Connection> connection) : c_(std::move(connection)) {}
 
     void begin() override {
-        translated([&] { work_.emplace(*c_->pq); });
-    }
-    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+        broken_ = false;
         translated([&] {
-            pqxx::subtransaction savepoint(*work_, "request");
-            PostgresSession session(*c_, savepoint);
-            body(session);
-            savepoint.commit();
+            work_.emplace(*c_->pq);
+            work_->exec0("BEGIN");
         });
     }
+    void inSavepoint(const std::function<void(SqlSession&)>& body) override {
+        outside([&] { work_->exec0("SAVEPOINT request"); });
+        try {
+            translated([&] {
+                PostgresSession session(*c_, *work_);
+                body(session);
+                work_->exec0("RELEASE SAVEPOINT request");
+            });
+        } catch (...) {
+            outside([&] { work_->exec0("ROLLBACK TO SAVEPOINT request"); });
+            throw;
+        }
+    }
     void commit() override {
-        translated([&] { work_->commit(); });
+        // A transaction that failed outside every savepoint would "commit" as a silent rollback.
+        if (broken_) throw StoreError("the batch's transaction failed");
+        translated([&] { work_->exec0("COMMIT"); });
         work_.reset();
     }
     void rollback() noexcept override {
         try {
-            work_.reset();  // aborts an open transaction
+            if (work_) work_->exec0("ROLLBACK");
         } catch (...) {
         }
+        work_.reset();
     }
 
 private:
+    // A statement between the requests': when it fails the whole batch is lost.
+    template <class Run>
+    void outside(Run&& run) {
+        try {
+            translated(run);
+        } catch (...) {
+            broken_ = true;
+            throw;
+        }
+    }
+
     std::unique_ptr<PostgresDatabase::Connection> c_;
-    std::optional<pqxx::work> work_;
+    std::optional<pqxx::nontransaction> work_;
+    bool broken_ = false;
 };
 
 constexpr int kMaxBatch = 256;

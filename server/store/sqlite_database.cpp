@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -185,6 +186,10 @@ constexpr int kMaxBatch = 256;
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
+    // Allocation statistics take one process-wide lock on every allocation: many readers queue on it. Only
+    // possible before SQLite's first use in the process; later calls are refused, harmlessly.
+    static std::once_flag statistics;
+    std::call_once(statistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
@@ -197,8 +202,9 @@ SqliteDatabase::~SqliteDatabase() { writer_.reset(); }
 std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
     auto connection = std::make_unique<Connection>();
-    const int code = sqlite3_open_v2(path_.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+    // One thread at a time uses a connection (the pool hands it out): SQLite's own lock per call is not needed.
+    const int code = sqlite3_open_v2(path_.c_str(), &connection->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) fail(connection->db, code, "open " + path_);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/frame_stats.h"
+
 namespace dh {
 
 class World;
@@ -22,7 +24,9 @@ public:
         bool overlay = false;  // window: the developer overlay shown from the start
         bool sound = false;    // window: open the sound device (a run without one goes on muted)
         bool vsync = true;     // window: wait for the display's refresh at present
+        bool timePasses = false;  // wait for the GPU after each pass, so lastFrame() times include it
         std::string fontFile;
+        int msaaSamples = 4;   // anti-aliasing of the 3D pass; 0 = none
     };
     struct Events {
         bool quit = false;
@@ -45,6 +49,8 @@ public:
     virtual void finishFrame() = 0;
     // Window: shows the last frame; `frameMs` is the wall time since the previous present.
     virtual void present(double frameMs) = 0;
+    // What the last rendered frame drew and cost.
+    virtual FrameStats lastFrame() const = 0;
     // Writes the last frame as a PNG.
     virtual bool writeScreenshot(const std::string& file, std::string& error) = 0;
 };

@@ -20,6 +20,7 @@
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
+#include "content/loading_screen.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
 #include "content/showcase/showcase_scene.h"
@@ -126,9 +127,12 @@ bool GameApp::start(std::string& error) {
         f.overlay = options_.overlay;
         f.sound = options_.mode == RunMode::Window && !options_.mute;
         f.fontFile = kFontRegular;
+        f.timePasses = options_.benchmarkFrames > 0;
+        f.msaaSamples = options_.msaa;
         frontend_ = openFrontend(f, error);
         if (!frontend_) return false;
     }
+    if (options_.mode == RunMode::Window) presentLoadingScreen();
     AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
 
     // The world and its systems, in the order they run each frame: server answers and asset
@@ -175,7 +179,7 @@ bool GameApp::start(std::string& error) {
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
     if (options_.mode == RunMode::Offscreen) world_->input().setScreenSize(options_.width, options_.height);
 
-    adminRace::autopilot = options_.autopilot;
+    adminRace::autopilot = options_.autopilot;  // also for scripted runs: a script may race the whole way
 
     // Content: the scenes the game can open.
     // Without a sound device only the clips' lengths count (a source plays for as long).
@@ -265,6 +269,16 @@ int GameApp::runRace() {
     return report.evaluated && shotError.empty() ? 0 : 1;
 }
 
+void GameApp::presentLoadingScreen() {
+    // A world of its own: the game's world is not made yet, and the content takes a while.
+    World loading;
+    buildLoadingCanvas(loading);
+    const int w = frontend_->width(), h = frontend_->height();
+    loading.input().setScreenSize(w, h);
+    frontend_->render(loading, w, h);
+    frontend_->present(0.0);
+}
+
 int GameApp::runBenchmarkFrames() {
     const int track = *options_.race;
     // A development run's settled client waits in its own poll; a plain one is waited for here.
@@ -287,9 +301,11 @@ int GameApp::runBenchmarkFrames() {
     const Vec2 size = world_->input().screenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     using SteadyClock = std::chrono::steady_clock;
-    std::vector<double> frameMs, renderMs;
+    std::vector<double> frameMs, renderMs, sceneMs, uiMs;
     frameMs.reserve(static_cast<std::size_t>(options_.benchmarkFrames));
     renderMs.reserve(frameMs.capacity());
+    sceneMs.reserve(frameMs.capacity());
+    uiMs.reserve(frameMs.capacity());
     frontend_->render(*world_, w, h);  // warm-up: shaders, meshes and textures uploaded
     frontend_->finishFrame();
     const auto begin = SteadyClock::now();
@@ -302,19 +318,24 @@ int GameApp::runBenchmarkFrames() {
         const auto end = SteadyClock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         renderMs.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
+        sceneMs.push_back(frontend_->lastFrame().sceneMs);
+        uiMs.push_back(frontend_->lastFrame().uiMs);
     }
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
     const auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
     };
-    char line[256];
+    const FrameStats last = frontend_->lastFrame();
+    char line[512];
     std::snprintf(line, sizeof line,
                   "%d frames at %dx%d: %.1f fps; frame ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
-                  "render ms p50 %.2f p90 %.2f p99 %.2f\n",
+                  "render ms p50 %.2f p90 %.2f p99 %.2f (3D pass p50 %.2f, UI p50 %.2f); "
+                  "%d meshes, %lld triangles, %d UI elements\n",
                   options_.benchmarkFrames, w, h, options_.benchmarkFrames / seconds, percentile(frameMs, 0.5),
                   percentile(frameMs, 0.9), percentile(frameMs, 0.99), percentile(frameMs, 1.0),
-                  percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99));
+                  percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99),
+                  percentile(sceneMs, 0.5), percentile(uiMs, 0.5), last.meshesDrawn, last.triangles, last.uiElements);
     std::cout << line;
     if (!options_.screenshot.empty() && !screenshot(options_.screenshot, error)) {
         std::cerr << "deadheat: " << error << '\n';

@@ -37,6 +37,8 @@ private:
     int runRace();        // --race N: ready the profile, then race (headless: to the report)
     int runBenchmarkFrames();  // --race N --offscreen --benchmark-frames M: frame times
     bool screenshot(const std::string& file, std::string& error);
+    // The window's first frame, shown while the content is made and the first scene loads.
+    void presentLoadingScreen();
 
     AppOptions options_;
     std::string serviceBaseUrl_;

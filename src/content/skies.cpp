@@ -28,16 +28,18 @@ SkyPreset skyPreset(SkyKind kind) {
             sky->name = "sunset";
             sky->zenith = {0.20f, 0.22f, 0.48f};
             sky->horizon = {0.98f, 0.58f, 0.30f};
-            sky->ground = {0.30f, 0.22f, 0.20f};
+            sky->ground = {0.42f, 0.32f, 0.28f};
             sky->sunColor = {1.0f, 0.75f, 0.45f};
             sky->sunSize = 0.05f;
             sky->cloudColor = {1.0f, 0.70f, 0.55f};
             sky->cloudCover = 0.3f;
             sky->horizonSharpness = 2.0f;
-            p.sunEuler = {12.0f, 250.0f, 0.0f};
-            p.sunColor = {1.0f, 0.70f, 0.45f};
-            p.sunIntensity = 0.9f;
-            p.ambient = 0.45f;
+            // Low and warm, but high enough and with enough fill from the sky that a car's paint
+            // reads as its colour rather than a dark shape against the glow.
+            p.sunEuler = {24.0f, 250.0f, 0.0f};
+            p.sunColor = {1.0f, 0.82f, 0.62f};
+            p.sunIntensity = 1.2f;
+            p.ambient = 0.8f;
             p.fogStart = 60.0f;
             p.fogEnd = 320.0f;
             break;

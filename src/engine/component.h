@@ -16,9 +16,11 @@
 // Disabled components and components of inactive objects get no update calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/routine.h"
@@ -81,6 +83,22 @@ public:
     virtual void onTap() {}
     virtual void pausedUpdate() {}
 
+    // The per-step and contact hooks a component's class overrides, read from its type when it is
+    // added (GameObject::addComponent): the world's loops pass over components without the hook,
+    // and the physics skips trigger contacts nobody on either side hears.
+    enum Hook : std::uint8_t {
+        kFixedUpdateHook = 1,
+        kUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kCollisionHook = 8,  // onCollisionEnter or onCollisionExit
+        kTriggerHook = 16,
+        kPausedUpdateHook = 32,
+        kEveryHook = 63,
+    };
+    std::uint8_t hooks() const { return hooks_; }
+    template <class T>
+    static constexpr std::uint8_t hooksOf();
+
 private:
     friend class GameObject;
     friend class World;
@@ -100,9 +118,24 @@ private:
     bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool destroyed_ = false;
+    std::uint8_t hooks_ = kEveryHook;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::pair<std::string, std::function<void()>>> calls_;
     std::vector<PendingCall> pendingCalls_;
 };
+
+// A hook T does not override is still named by &T::hook, with Component's member type.
+template <class T>
+constexpr std::uint8_t Component::hooksOf() {
+    std::uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) h |= kFixedUpdateHook;
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) h |= kUpdateHook;
+    if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) h |= kLateUpdateHook;
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>) h |= kCollisionHook;
+    if (!std::is_same_v<decltype(&T::onCollisionExit), void (Component::*)(const Collision&)>) h |= kCollisionHook;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>) h |= kTriggerHook;
+    if (!std::is_same_v<decltype(&T::pausedUpdate), void (Component::*)()>) h |= kPausedUpdateHook;
+    return h;
+}
 
 }  // namespace dh

@@ -89,6 +89,7 @@ void GameObject::deactivateTree() {
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    componentHooks_ |= c->hooks_;
     components_.push_back(std::move(component));
     world_.registerComponent(c);
     if (!activeInHierarchy() || destroyed()) return;

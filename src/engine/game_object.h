@@ -48,6 +48,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from dh::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        static_cast<Component*>(raw)->hooks_ = Component::hooksOf<T>();
         attach(std::move(owned));
         return raw;
     }
@@ -86,6 +87,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every Component::Hook some component of this object has (or had: never cleared).
+    std::uint8_t componentHooks() const { return componentHooks_; }
 
     // Finds a descendant by a path of names ("Canvas/Panel/Button").
     GameObject* findChild(const std::string& path);
@@ -122,6 +125,7 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool survivesSceneLoad_ = false;
+    std::uint8_t componentHooks_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -33,8 +33,8 @@ void World::physicsStep() {
     // Components created since the last event start before their first fixedUpdate.
     runPendingStarts();
     // Drivers and car logic first, so the forces and steering they set count in this step.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Component* c = fixedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     // Physics world step, then contact and trigger events (delivered by the physics system).
@@ -50,8 +50,8 @@ void World::frame() {
     // Input, server answers and asset completions arrive before updates read state.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
     runPendingStarts();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->update();
     }
     // Routines waiting for "the next frame" continue after the updates, like a frame's tail.
@@ -59,8 +59,8 @@ void World::frame() {
     nextFrameRoutines_.clear();
     for (auto& r : waiting) r->resume();
     tweens_->advance();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
@@ -120,8 +120,8 @@ void World::setPaused(bool paused) {
 // A frame of the pause screen: the clock stands still.
 void World::heldFrame() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->heldFrame();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < pausedUpdaters_.size(); ++i) {
+        Component* c = pausedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->pausedUpdate();
     }
     input_->endFrame();
@@ -170,7 +170,8 @@ void World::flushDestroyed() {
 
 void World::purgeDestroyed() {
     auto gone = [](Component* c) { return c->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &pausedUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [](GameObject* o) { return o->destroyed_; }),
@@ -237,7 +238,12 @@ std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
     return out;
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+    if (c->hooks_ & Component::kFixedUpdateHook) fixedUpdaters_.push_back(c);
+    if (c->hooks_ & Component::kUpdateHook) updaters_.push_back(c);
+    if (c->hooks_ & Component::kLateUpdateHook) lateUpdaters_.push_back(c);
+    if (c->hooks_ & Component::kPausedUpdateHook) pausedUpdaters_.push_back(c);
+}
 
 void World::queueActivation(GameObject* object) { activationQueue_.push_back(object); }
 

@@ -132,7 +132,9 @@ private:
     Clock clock_;
     Random random_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order
+    // Components whose class overrides fixedUpdate / update / lateUpdate / pausedUpdate, in
+    // creation order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, pausedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> activationQueue_;

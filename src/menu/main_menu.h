@@ -172,6 +172,7 @@ public:
     Text* costCarText = nullptr;
     GameObject* updateBar = nullptr;  // scaled along x by the fragment progress
     GameObject* updateButton = nullptr;
+    Text* updateLabel = nullptr;  // the upgrade button's word: unlock for a car not owned yet
 
     // ---- Scene: level card and race car choice ----
     Image* imageLevel = nullptr;
@@ -355,6 +356,9 @@ public:
     void buttonOpenBag();
     void buttonBuyBox1();
     void buttonBuyBag();
+    Routine addNewBag();  // the opened bag's item onto the character
+    void buttonAddNewCar();
+    void realodBox();
     void buttonAddPageLoot();
     void buttonSubPageLoot();
 
@@ -410,7 +414,9 @@ private:
     bool hasFirst() const;
     void startTutorialRace();
     void prepareCharacterEditor();
-    void stepItem(bool head, int step);  // an arrow of the editor: the next owned head or body
+    void stepItem(bool head, int step);
+    // The information pop-up when there is nothing left to win or none of the loot: true then.
+    bool lootRefused(bool nothingLeft, bool noneOwned, GameObject* buyPage);  // an arrow of the editor: the next owned head or body
     // A new offer car and end, counted in two-day steps from the season start; false (no offer
     // drawn) once the season is more than 32 days old.
     bool renewOffer();

@@ -73,6 +73,7 @@ void MainMenu::carInfo(int numberCar) {
     percentageFragment = static_cast<float>(available) / maxFragment;
     if (percentageFragment >= 1.0f) percentageFragment = 1.0f;
     scene::setActive(updateButton, percentageFragment == 1.0f);
+    scene::setText(updateLabel, L == 0 ? "Unlock" : "Upgrade");
     scene::setText(costCarText, wire::formatFloat(maxFragment * static_cast<float>(L + 1) * 1000.0f));
     scene::setText(updateCarText, wire::formatInt(available) + "/" + wire::formatFloat(maxFragment));
 

@@ -90,6 +90,9 @@ void MainMenu::buttonsPanel(int number) {
         case 0:
             scene::setActive(panelRace, true);
             timerLevel = true;
+            // At once, as Play does: an open level would otherwise refuse the car choice until
+            // the next tick.
+            toDaysLevel();
             startRoutine(changePanel2(0, scene::kPanelSeconds));
             changePoint(0);
             break;

@@ -38,7 +38,9 @@ void setInteractable(Image* image, bool on) {
 }
 
 void moveOnto(GameObject* marker, const Image* button) {
-    if (marker && button) marker->transform().setPosition(button->transform().position());
+    if (!marker || !button) return;
+    marker->transform().setPosition(button->transform().position());
+    marker->setActive(true);
 }
 
 }  // namespace
@@ -132,6 +134,8 @@ Routine MainMenu::buttonCheckLevelE() {
 
 void MainMenu::fillCarsRace() {
     unlockCars.clear();
+    // Marked again below only when the last chosen car is among the buttons.
+    scene::setActive(CheckRace, false);
     for (Image* b : buttonsBonusRace) {
         scene::setSprite(b, imagesCarQ);
         setInteractable(b, false);

@@ -6,6 +6,7 @@
 #include "menu/main_menu.h"
 #include "menu/scene_ops.h"
 #include "profile/answer_fields.h"
+#include "profile/capped_count.h"
 #include "profile/data.h"
 #include "profile/season_total.h"
 #include "wire/number_text.h"
@@ -25,8 +26,8 @@ void Data::endSeason(int n) {
                       if (!wire::parseFloat(answer)) return false;
                       if (MainMenu* m = menu()) m->getTime(answer);
                       const Reward reward = seasonReward(n);
-                      money += reward.coins;
-                      boxes2 += reward.boxes;
+                      money = cappedAdd(money, reward.coins);
+                      boxes2 = cappedAdd(boxes2, reward.boxes);
                       seasonPlayer = season;
                       average2 = average1;
                       average1 = static_cast<float>(season);
@@ -78,6 +79,12 @@ void Data::ReadNames() {
                   },
                   [this] {
                       MainMenu::loading = false;
+                      // The race will not load: the loading screen goes, so the menu behind it
+                      // takes taps again once the panel is closed, and Play can be tried again.
+                      if (MainMenu* m = menu()) {
+                          scene::setActive(m->panelLoad, false);
+                          scene::setActive(m->imageLoading, false);
+                      }
                       showPanelInternet();
                   }});
 }

@@ -4,6 +4,7 @@
 #include "menu/main_loader.h"
 #include "menu/main_menu.h"
 #include "menu/scene_ops.h"
+#include "profile/capped_count.h"
 #include "profile/data.h"
 #include "wire/number_text.h"
 
@@ -85,7 +86,7 @@ void Data::buyBox1Money() {
     startAwaited({"buyItem", {user, "box1"}, 0.0, kAnswerWait, true,
                   [this](const std::string&) {
                       money -= kBoxPrice;
-                      boxes1 += 1;
+                      boxes1 = cappedAdd(boxes1, 1);
                       MainMenu::loading = false;
                       if (MainMenu* m = menu()) m->ActivateBoxes();
                       showMoney();
@@ -185,7 +186,7 @@ void Data::rateGame() {
     startAwaited({"rate", {user, "2"}, kWaitBeforeSend, kAnswerWait, true,
                   [this](const std::string&) {
                       rate = 2;
-                      boxes1 += 1;  // the rating reward
+                      boxes1 = cappedAdd(boxes1, 1);  // the rating reward
                       updateBoxBadge();
                       MainMenu::loading = false;
                       if (MainMenu* m = menu()) m->ActivateBoxes();
@@ -201,7 +202,8 @@ void Data::purchaseCars(int newItem, int amount) {
     sendUnawaited("purchaseCar", {user, wire::formatInt(newItem), wire::formatInt(amount)},
                   [newItem, amount](const std::string& answer) {
                       if (answer != "done" || !inRange(carsFragments, newItem)) return;
-                      carsFragments[static_cast<std::size_t>(newItem)] += amount;
+                      int& fragments = carsFragments[static_cast<std::size_t>(newItem)];
+                      fragments = cappedAdd(fragments, amount);
                       if (MainMenu* m = menu()) m->coinsSound();
                   });
 }
@@ -218,7 +220,7 @@ void Data::purchaseMoney(int amount) {
 
 void Data::purchaseBox() {
     sendUnawaited("purchaseBox", {user, "1"}, [](const std::string&) {
-        boxes1 += 1;
+        boxes1 = cappedAdd(boxes1, 1);
         if (MainMenu* m = menu()) m->coinsSound();
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
+#include "engine/game_object.h"
 #include "engine/audio/audio_source.h"
 #include "engine/tween_system.h"
 #include "engine/ui/image.h"
@@ -59,7 +60,15 @@ Routine adminRace::awaitField() {
 }
 
 void adminRace::fillWinnersList() {
-    for (std::size_t a = 0; a < winers.size() && a < namesWin.size(); ++a) {
+    for (std::size_t a = 0; a < namesWin.size(); ++a) {
+        // A row whose car is still out (the autopilot's field races on) waits without portraits.
+        const bool in = a < winers.size();
+        if (bodyWin[a]) scene::setActive(&bodyWin[a]->gameObject(), in);
+        if (headWin[a]) scene::setActive(&headWin[a]->gameObject(), in);
+        if (!in) {
+            scene::setText(namesWin[a], "");
+            continue;
+        }
         const auto number = static_cast<std::size_t>(std::clamp(winers[a]->number, 0, Data::kPlayerSlot));
         scene::setText(namesWin[a], Data::namesR[number]);
         scene::setSprite(bodyWin[a], bodyWinSp[number]);

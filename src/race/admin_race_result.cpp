@@ -1,5 +1,6 @@
 // Evaluation of the saved race: time, place, total, reward, stars, difficulty and best score.
 #include "menu/scene_ops.h"
+#include "profile/capped_count.h"
 #include "profile/data.h"
 #include "profile/season_total.h"
 #include "race/admin_race.h"
@@ -25,10 +26,10 @@ bool adminRace::evaluateResult(const std::string& answer) {
 
     if (r.box) {
         scene::setActive(imageBox, true);
-        Data::boxes1 += 1;
+        Data::boxes1 = cappedAdd(Data::boxes1, 1);
     }
     reward = r.reward;
-    Data::money += reward + bonus;
+    Data::money = cappedAdd(Data::money, static_cast<long long>(reward) + bonus);
     for (int s = 0; s < r.stars && s < static_cast<int>(stars.size()); ++s)
         scene::setActive(stars[static_cast<std::size_t>(s)], true);
 

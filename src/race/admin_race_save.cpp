@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "menu/scene_ops.h"
+#include "profile/capped_count.h"
 #include "profile/data.h"
 #include "race/admin_race.h"
 #include "wire/number_text.h"
@@ -39,7 +40,7 @@ Routine adminRace::requestReward() {
     auto attempt = std::make_shared<Attempt>();
     send("rewardMoney", {Data::user, wire::formatInt(reward)}, attempt, [this](const std::string&) {
         ready = true;
-        Data::money += reward;
+        Data::money = cappedAdd(Data::money, reward);
         scene::setText(TextWinReward, wire::formatInt(2 * reward));
         rewardPending_ = false;
         rewardTries = 0;

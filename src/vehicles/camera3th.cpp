@@ -44,8 +44,10 @@ void Camera3th::keepOutOfCars() {
     if (!Physics::raycast(world(), from, back / length, length + kCarClearance, hit, Physics::kDefaultRaycastLayers, followed))
         return;
     if (!hit.gameObject || !(hit.gameObject->compareTag("Car") || hit.gameObject->compareTag("shot"))) return;
-    const float keep = std::max(0.0f, hit.distance - kCarClearance);
-    self.setPosition(from + back / length * keep);
+    // A car right at the point looked at (side by side, touching) would pull the camera into
+    // the cars: better to look past it from where the camera is.
+    if (hit.distance < kNearestPull) return;
+    self.setPosition(from + back / length * (hit.distance - kCarClearance));
 }
 
 }  // namespace dh

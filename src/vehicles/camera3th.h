@@ -22,6 +22,7 @@ public:
     // At `point`, looking at `target`, at once (a new car to follow).
     void snap();
     static constexpr float kCarClearance = 0.4f;  // units kept between the camera and another car
+    static constexpr float kNearestPull = 3.0f;   // a car nearer the target than this moves nothing
 
     void fixedUpdate() override;
 

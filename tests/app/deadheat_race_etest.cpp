@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,7 +19,7 @@ namespace fs = std::filesystem;
 // The development race of the real program: its in-process server, track 2 (the ramp), the
 // player on autopilot, to the report.
 TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayersRecordAlone) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-race-etest";
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
 
@@ -89,7 +92,7 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
 // the race drives it (here: a finger on the steering area, then a read of the points), and the
 // race still runs on to its result.
 TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-race-seed-etest";
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-seed-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
     const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "9"};
@@ -115,6 +118,31 @@ TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
     std::ofstream(script) << R"({"cmd":"tap","name":"noSuchButton"})" << "\n";
     const ProgramRun refused = runDeadheat({"--headless", "--race", "1", "--script", script.string()}, home);
     EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    fs::remove_all(home);
+}
+
+// The play path (a windowed race, as scripts/play.sh starts it) is heard: here the window is
+// SDL's offscreen one and the sound goes to SDL's disk driver, whose file must hold the
+// countdown and the engine, not silence.
+TEST(ProgramRace, AWindowedRaceIsHeard) {
+    const fs::path home = fs::temp_directory_path() / "deadheat-race-sound-etest";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path sound = home / "sound.raw";
+    const ProgramRun run = runDeadheat({"--race", "1", "--at", "4"}, home,
+                                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + sound.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(sound, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Signed 16-bit samples: count the loud ones.
+    int loud = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        loud += sample > 3000 || sample < -3000;
+    }
+    EXPECT_GT(loud, 4410) << bytes.size() << " bytes of sound";
     fs::remove_all(home);
 }
 

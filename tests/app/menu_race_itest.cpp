@@ -1,6 +1,7 @@
 // The game as a player meets it, against the real game server over loopback HTTP: a new device
-// from the first frame through the tutorial race to the menu with the typed name, then a level's
-// race from the menu and back, with the money and boxes the server holds. The server's clock
+// from the first frame through the tutorial race to the menu with the typed name, its loot box
+// and the upgrade the fragment pays for, then a level's race with that car and back to the menu
+// with the money and boxes the server holds. The server's clock
 // follows the virtual clock; the client waits on its sockets between frames.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "menu/box.h"
 #include "menu/support/menu_world.h"
 #include "server/http/game_server.h"
 #include "services/curl_http_client.h"
@@ -78,7 +80,7 @@ protected:
     CurlHttpClient http_;
 };
 
-TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceThenALevelsRaceAndBack) {
+TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceItsBoxAnUpgradeAndALevelsRace) {
     MenuWorld w(&http_, base(), true);
     w.device.id = "itest-menu-0001";
     w.openMenu();
@@ -106,19 +108,56 @@ TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceThenALevelsRaceAndBack
     ASSERT_GE(named.size(), 19u);
     EXPECT_EQ(named[15], "Ada7");
 
-    // A level's race with the first owned car.
+    // The new player's loot box: three taps on it give a car a fragment the server granted.
+    MainMenu* m = &w.menu();
     w.world.runFor(0.3);
     w.tap("ButtonPlay");
     w.world.runFor(0.3);
+    w.tap("buttons1");
+    w.world.runFor(0.3);
+    ASSERT_GT(Data::boxes1, 0) << "a new player has a box";
+    w.tap("buttonOpenBox1");
+    ASSERT_TRUE(drive(w, [&] { return MainMenu::touchableBox; })) << "the box was not granted";
+    const int car = m->itemBox;
+    for (int t = 0; t < 3; ++t) {
+        m->box1->getComponent<Box>()->onTap();
+        w.world.runFor(0.3);
+    }
+    w.tap("buttonNewCar");
+    w.world.runFor(0.3);
+    EXPECT_EQ(serverRecord(w)[10], wire::formatIntList(Data::carsFragments)) << "the server holds the fragment";
+
+    // The garage: a fragment more than the level needs upgrades (or unlocks) the car.
+    m->buttonAddPageLoot();
+    w.world.runFor(0.3);
+    const int level = Data::cars[static_cast<std::size_t>(car)];
+    m->buttonCarInfo(car);
+    w.world.runFor(0.3);
+    if (m->updateButton->activeSelf()) {
+        w.tap("updateButton");
+        ASSERT_TRUE(drive(w, [&] { return Data::cars[static_cast<std::size_t>(car)] == level + 1; })) << "no upgrade";
+        EXPECT_EQ(serverRecord(w)[9], wire::formatIntList(Data::cars));
+        w.world.runFrames(6);
+        EXPECT_NE(MainMenu::carsModels[static_cast<std::size_t>(car)], nullptr);
+    }
+
+    // A level's race with that car when it is owned, else the first owned one.
+    w.tap("buttons0");
+    w.world.runFor(0.5);
     w.tap("buttonCheckLevel");
     w.world.runFor(0.7);
-    ASSERT_TRUE(w.menu().panelRaceCars->activeInHierarchy()) << "the level is closed";
+    ASSERT_TRUE(m->panelRaceCars->activeInHierarchy()) << "the level is closed";
+    for (std::size_t i = 0; i < m->unlockCars.size(); ++i)
+        if (m->unlockCars[i] == car) m->buttonCarRace(static_cast<int>(i));
+    const int raced = MainMenu::carPlayer;
     w.tap("buttonPlayLevel");
     ASSERT_TRUE(drive(w, [&] { return adminRace::admin != nullptr; })) << "no race scene";
+    EXPECT_EQ(Data::carPlayer, raced);
     ASSERT_TRUE(drive(w, [&] { return adminRace::admin->ready; }, 600.0)) << "no result";
     adminRace::admin->loadMenu();
     ASSERT_TRUE(drive(w, [&] { return MainMenu::mainMenu && w.menu().panelMain->activeSelf(); })) << "no menu";
     EXPECT_EQ(w.count("getSeason"), 0) << "the real server answered, not the script";
+    EXPECT_EQ(MainMenu::carPlayer, raced) << "the chosen car is kept";
 
     const auto held = serverRecord(w);
     ASSERT_GE(held.size(), 19u);

@@ -50,6 +50,40 @@ TEST_F(MenuScreens, TheLoadingScreenCoversAllWithTitleAndPercentage) {
     EXPECT_GT(shareIn(image, {960, 390}, {300, 50}, white), 0.02f) << "the percentage";
 }
 
+TEST_F(MenuScreens, AnAppTooOldForTheServerShowsTheUpdatePanel) {
+    w.returningDevice();
+    w.openMenu();
+    w.answer("getSeason", seasonAnswer("9.5"));
+    w.world.runFor(0.5);
+    MainMenu& m = w.menu();
+    ASSERT_TRUE(m.UpdatePart->activeInHierarchy());
+    EXPECT_FALSE(m.InternetPart->activeSelf());
+    EXPECT_EQ(w.count("getPlayer"), 0);
+    const PixelImage image = frame("menu-update");
+    EXPECT_GT(shareIn(image, {960, 370}, {300, 90}, orange), 0.6f) << "the update button";
+    EXPECT_GT(shareIn(image, {960, 580}, {700, 60}, white), 0.05f) << "the message";
+    EXPECT_GT(shareIn(image, {960, 540}, {860, 520}, panel), 0.6f) << "an opaque card";
+}
+
+TEST_F(MenuScreens, AnEndedSeasonShowsThePlaceAndTheReward) {
+    auto f = playerFields(2);
+    f[1] = "2.004";  // 4000 points in season 2, the one that ended
+    w.startReturningPlayer(joinFields(f));
+    MainMenu& m = w.menu();
+    ASSERT_TRUE(m.panelReward->activeSelf());
+    EXPECT_FALSE(m.panelMain->activeSelf());
+    EXPECT_EQ(m.placeTextRewardL->text, "#8") << "the rivals scored 500000 each";
+    EXPECT_TRUE(m.panelRace2->activeInHierarchy());
+    const PixelImage image = frame("menu-season-end");
+    EXPECT_GT(shareIn(image, {960, 290}, {280, 80}, orange), 0.6f) << "the OK button";
+    EXPECT_GT(shareIn(image, {960, 780}, {500, 70}, orange), 0.05f) << "the title";
+    w.answer("endSeason", kServerTime);
+    w.tap("ButtonRewardReady");
+    w.world.runFor(0.3);
+    EXPECT_FALSE(m.panelReward->activeSelf());
+    EXPECT_TRUE(m.panelMain->activeSelf());
+}
+
 TEST_F(MenuScreens, TheMainPageShowsPlayOverThePodium) {
     w.startReturningPlayer();
     w.world.runFor(1.0);  // the camera has settled

@@ -1,11 +1,13 @@
 // The player's path through the real program, offscreen, driven by the automation like a player,
 // against a game server on loopback: a new device's first start with the tutorial race and the
-// naming, then races the server records, and a restart of the program that finds the same record.
+// naming, the menu that creates the player with that name, then races the server records, and a
+// restart of the program that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
-#include <gtest/gtest.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +17,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/support/run_program.h"
 #include "server/http/game_server.h"
@@ -74,6 +74,7 @@ int storedPlayers(const fs::path& database, const std::string& device) {
 
 struct Record {
     std::string newPlayer;
+    std::string name;
     int money = 0;
     int boxes1 = 0;
     std::vector<int> board;
@@ -86,6 +87,7 @@ Record recordOf(const std::string& base, const std::string& device) {
     if (f.size() != 19) return r;
     r.newPlayer = std::string(f[0]);
     r.money = wire::parseInt(f[14]).value_or(-1);
+    r.name = std::string(f[15]);
     r.boxes1 = wire::parseInt(f[7]).value_or(-1);
     r.board = wire::parseIntList(f[4]).value_or(std::vector<int>{});
     return r;
@@ -108,6 +110,11 @@ RaceLine raceLineOf(const std::string& out) {
 }
 
 std::string scriptLine(const nlohmann::json& command) { return command.dump() + "\n"; }
+
+// A home of this test process's own: other checkouts on the machine run the same tests at the same time.
+fs::path uniqueHome(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 class PlayerPath : public testing::Test {
 protected:
@@ -140,8 +147,7 @@ protected:
         return runDeadheat(args, home);
     }
 
-    // One folder per run: parallel checkouts on one machine must not share a player.
-    const fs::path home = fs::temp_directory_path() / ("deadheat-player-path-etest-" + std::to_string(::getpid()));
+    const fs::path home = uniqueHome("deadheat-player-path");
     const fs::path shots = deadheatProgram().parent_path() / "e2e-screenshots";
     const fs::path database = home / "server.sqlite";
     server::GameServer server;
@@ -149,11 +155,16 @@ protected:
 };
 
 TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFindsTheSameRecord) {
-    // 1. First start on a new device: the tutorial race with its steering hint. A finger drags
-    //    across the steering area, the computer driver brings the car home; then the pages, the
-    //    gender, a refused name and a good one, and the way back to the menu.
+    // 1. First start on a new device: the menu, whose Play starts the tutorial race with its
+    //    steering hint. A finger drags across the steering area, the computer driver brings the
+    //    car home; then the pages, the gender, a refused name and a good one, and the way back to
+    //    the menu.
     const fs::path first = home / "first.jsonl";
-    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 10}})
+    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "ButtonPlay"}, {"active", true}, {"limit", 10}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})  // the main page slides in
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "0-first-menu.png").string()}})
+                         << scriptLine({{"cmd", "tap"}, {"name", "ButtonPlay"}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 10}})
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "1-tutorial-hint.png").string()}})
                          << scriptLine({{"cmd", "press"}, {"name", "touchFild"}, {"finger", 1}})
                          << scriptLine({{"cmd", "drag"}, {"finger", 1}, {"to", {1300, 260}}, {"seconds", 0.6}})
@@ -173,9 +184,9 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
-                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 2}})  // the menu saves the typed name
                          << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
-    const ProgramRun tutorial = play({"--scene", "race1", "--autopilot", "--script", first.string()});
+    const ProgramRun tutorial = play({"--autopilot", "--script", first.string()});
     ASSERT_EQ(tutorial.exitCode, 0) << tutorial.out << tutorial.err;
     EXPECT_NE(tutorial.out.find(R"("read":"panelName")"), std::string::npos) << tutorial.out;
     EXPECT_NE(tutorial.out.find(R"("active":true)"), std::string::npos) << "a two-letter name is refused\n" << tutorial.out;
@@ -187,9 +198,11 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    // The menu after the tutorial made the player; the tutorial race itself saved nothing.
+    // The menu after the tutorial made the player with the typed name; the tutorial race itself
+    // saved nothing.
     EXPECT_EQ(storedPlayers(database, device), 1);
     const Record afterTutorial = recordOf(base, device);
+    EXPECT_EQ(afterTutorial.name, "Alice") << "the name typed in the tutorial race";
     EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
     for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
@@ -221,9 +234,27 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         EXPECT_GE(afterTwo.board[level], afterOne.board[level]) << "a best total never falls, level " << level;
     EXPECT_GE(afterTwo.boxes1, afterOne.boxes1);
 
-    for (const char* shot : {"1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
+    for (const char* shot : {"0-first-menu.png", "1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
                              "6-second-result.png"})
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
+}
+
+TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) {
+    const fs::path home = uniqueHome("deadheat-leave-race");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path script = home / "leave.jsonl";
+    std::ofstream(script) << scriptLine({{"cmd", "waitFor"}, {"name", "canvasWin"}, {"active", true}, {"limit", 400}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
+                          << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                          << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+    const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
+    fs::remove_all(home);
 }
 
 }  // namespace

@@ -110,6 +110,32 @@ TEST_F(Lifecycle, ActiveInHierarchyFollowsActivationAndParentChanges) {
     }
 }
 
+struct Ticks : Component {
+    void update() override {}
+};
+struct Steps : Ticks {
+    void fixedUpdate() override {}
+};
+struct Hears : Steps {
+    void onTriggerEnter(Collider&) override {}
+    void onCollisionExit(const Collision&) override {}
+};
+
+// The hooks a class overrides, its bases' included, are what the world's loops call.
+TEST(ComponentHooks, AClassHasTheHooksItOrItsBasesOverride) {
+    EXPECT_EQ(Component::hooksOf<Component>(), 0);
+    EXPECT_EQ(Component::hooksOf<Ticks>(), Component::kUpdateHook);
+    EXPECT_EQ(Component::hooksOf<Steps>(), Component::kUpdateHook | Component::kFixedUpdateHook);
+    EXPECT_EQ(Component::hooksOf<Hears>(), Component::kUpdateHook | Component::kFixedUpdateHook |
+                                               Component::kTriggerHook | Component::kCollisionHook);
+    EXPECT_EQ(Component::hooksOf<Probe>(), Component::kUpdateHook);
+    World world;
+    GameObject* o = world.createObject("o");
+    o->addComponent<Ticks>();
+    o->addComponent<Hears>();
+    EXPECT_EQ(o->componentHooks(), Component::hooksOf<Hears>());
+}
+
 TEST_F(Lifecycle, AnInactiveObjectIsAwokenOnlyWhenFirstActivated) {
     GameObject* o = world.createObject("o");
     o->setActive(false);

@@ -16,16 +16,17 @@
 namespace dh::testing {
 namespace {
 
-// A player record with these car levels and fragments (23 cars) and this money.
-std::string playerWith(const std::vector<int>& cars, const std::vector<int>& fragments, int money = 5000) {
-    auto f = playerFields();
-    std::vector<int> levels(23, 0), parts(23, 0);
-    for (std::size_t i = 0; i < cars.size(); ++i) levels[i] = cars[i];
-    for (std::size_t i = 0; i < fragments.size(); ++i) parts[i] = fragments[i];
-    f[9] = wire::formatIntList(levels);
-    f[10] = wire::formatIntList(parts);
-    f[14] = std::to_string(money);
-    return joinFields(f);
+// From the main page to the car choice of `level`, with every level open.
+void openCarChoice(MenuWorld& w, int level = 1) {
+    MainMenu& m = w.menu();
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    while (m.level != level) m.buttonAddLevel();
+    Data::seasonTime = 0.0f;
+    m.toDaysLevel();
+    w.tap("buttonCheckLevel");
+    EXPECT_TRUE(m.transition) << "the panels change places";
+    w.world.runFor(0.7);
 }
 
 TEST(MenuStart, ANewDeviceGetsTheMainPageAtOnceWithNothingLoaded) {
@@ -220,6 +221,7 @@ TEST(MenuGarage, FragmentsPriceAndUpgradeAtTheEdges) {
         EXPECT_EQ(m.updateCarText->text, c.count);
         EXPECT_EQ(m.costCarText->text, c.price);
         EXPECT_EQ(m.updateButton->activeSelf(), c.button);
+        EXPECT_EQ(m.updateLabel->text, c.level == 0 ? "Unlock" : "Upgrade");
         w.world.runFor(0.2);
         EXPECT_FLOAT_EQ(m.updateBar->transform().localScale().x, std::min(1.0f, m.percentageFragment));
         m.buttonUpadteCar();
@@ -311,6 +313,7 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         {"only car 0 on level 2", 2, {0}, 0, {0}, {false, false, false}, false},
         {"only car 0 on level 1: it is the bonus car", 1, {0}, 0, {}, {true, false, false}, true},
         {"bonus cars owned on level 3", 3, {2, 5, 16, 21}, 16, {5}, {true, true, true}, true},
+        {"the last chosen car no longer listed", 2, {0}, 7, {0}, {false, false, false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,14 +329,7 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         ASSERT_TRUE(w.untilMainPage());
         w.world.runFor(0.3);
         MainMenu& m = w.menu();
-        w.tap("ButtonPlay");
-        w.world.runFor(0.3);
-        while (m.level != c.level) m.buttonAddLevel();
-        Data::seasonTime = 0.0f;  // every level open
-        m.toDaysLevel();
-        w.tap("buttonCheckLevel");
-        EXPECT_TRUE(m.transition);
-        w.world.runFor(0.7);
+        openCarChoice(w, c.level);
         EXPECT_FALSE(m.transition);
         EXPECT_TRUE(m.panelRaceCars->activeInHierarchy());
         EXPECT_FALSE(m.panel1->activeSelf());
@@ -343,6 +339,8 @@ TEST(MenuRace, TheCarChoiceListsOwnedCarsAndTheLevelsBonusCars) {
         for (std::size_t i = 0; i < m.buttonsCarsRace.size(); ++i)
             EXPECT_EQ(m.buttonsCarsRace[i]->gameObject().activeSelf(), i < c.list.size()) << i;
         EXPECT_EQ(Data::bonus, c.bonus);
+        const bool owned = std::count(c.owned.begin(), c.owned.end(), c.chosen) > 0;
+        EXPECT_EQ(m.CheckRace->activeSelf(), owned) << "a mark only on the last chosen car";
         EXPECT_EQ(m.textVelocityRace->text, wire::formatFloat(CarCatalogue::carsVelocity[static_cast<std::size_t>(c.chosen)]));
     }
 }
@@ -354,13 +352,7 @@ TEST(MenuRace, PlayWritesTheHandOverAndLoadsTheLevelsTrack) {
     w.startReturningPlayer(playerWith(levels, levels));
     MainMenu& m = w.menu();
     w.world.runFrames(6);
-    w.tap("ButtonPlay");
-    w.world.runFor(0.3);
-    m.buttonAddLevel();  // level 2
-    Data::seasonTime = 0.0f;
-    m.toDaysLevel();
-    m.buttonCheckLevel();
-    w.world.runFor(0.7);
+    openCarChoice(w, 2);
     m.buttonCarRace(1);  // cars 0 and 2 are listed (level 2's bonus cars are 1, 15, 20)
     EXPECT_EQ(MainMenu::carPlayer, 2);
     EXPECT_EQ(MainMenu::carPlayerModel, MainMenu::carsModels[2]);
@@ -375,16 +367,29 @@ TEST(MenuRace, PlayWritesTheHandOverAndLoadsTheLevelsTrack) {
     ASSERT_TRUE(w.world.runUntil([&] { return w.world.find("race11") != nullptr; }, 2.0));
 }
 
+TEST(MenuRace, ARaceStartWithoutAnAnswerGivesTheMenuBack) {
+    MenuWorld w;
+    w.startReturningPlayer();
+    MainMenu& m = w.menu();
+    openCarChoice(w);
+    w.tap("buttonPlayLevel");
+    EXPECT_TRUE(m.panelLoad->activeSelf());
+    w.world.runFor(10.1);
+    EXPECT_FALSE(MainMenu::loading);
+    EXPECT_FALSE(m.panelLoad->activeSelf()) << "no loading screen left with nothing loading";
+    EXPECT_TRUE(m.panelInternet->activeSelf());
+    w.tap("buttonClose");
+    w.world.runFor(0.3);
+    EXPECT_FALSE(m.panelInternet->activeSelf());
+    w.tap("buttonPlayLevel");
+    EXPECT_EQ(w.count("getNames"), 2);
+}
+
 TEST(MenuRace, TheBackButtonReturnsToTheLevelCard) {
     MenuWorld w;
     w.startReturningPlayer();
     MainMenu& m = w.menu();
-    w.tap("ButtonPlay");
-    w.world.runFor(0.3);
-    Data::seasonTime = 0.0f;
-    m.toDaysLevel();
-    m.buttonCheckLevel();
-    w.world.runFor(0.7);
+    openCarChoice(w);
     EXPECT_FLOAT_EQ(m.VelocityRace->transform().position().x, m.pointStats_In->position().x);
     w.tap("buttonBackLevel");
     w.world.runFor(0.9);
@@ -394,6 +399,21 @@ TEST(MenuRace, TheBackButtonReturnsToTheLevelCard) {
     EXPECT_TRUE(m.panelRace->activeInHierarchy());
     EXPECT_FLOAT_EQ(m.panel1->transform().position().x, m.pointMPanel_In->position().x);
     EXPECT_FLOAT_EQ(m.WeightRace->transform().position().x, m.pointStats_Out->position().x);
+}
+
+TEST(MenuRace, BackOnTheRaceTabAnOpenLevelsCarChoiceOpensAtOnce) {
+    MenuWorld w;
+    w.startReturningPlayer();
+    MainMenu& m = w.menu();
+    Data::seasonTime = 0.0f;
+    w.tap("ButtonPlay");
+    w.world.runFor(0.3);
+    w.tap("buttons1");
+    w.world.runFor(0.3);
+    w.tap("buttons0");
+    EXPECT_FALSE(m.timerLevel) << "the level clock was refreshed with the tab";
+    m.buttonCheckLevel();
+    EXPECT_TRUE(m.panelOthers->activeSelf());
 }
 
 TEST(MenuRace, AClosedLevelKeepsTheCarChoiceShut) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/render_model/render_settings.h"
 #include "profile/support/profile_world.h"
 
 namespace dh::testing {
@@ -81,6 +82,62 @@ TEST(StartUp, ACurrentStandingReadsAtLeastZeroPointsAnOlderOneKeepsItsTotal) {
         EXPECT_EQ(Data::rivalsAverage1[7], c.loaded);
         EXPECT_EQ(Data::restart, c.restart);
         EXPECT_EQ(w.profile().readyInit, 3);
+    }
+}
+
+TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
+    struct Case {
+        const char* what;
+        const char* endpoint;
+        std::string answer;
+    } cases[] = {
+        {"a season track past the last race scene", "getSeason", "3/120/1736121600000/10,11,12,13,14,15,16,17,18,19,20,21,22,23,30/1.0"},
+        {"a head past the wardrobe", "getPlayer", [] {
+             auto f = playerFields();
+             f[12] = "30";
+             return joinFields(f);
+         }()},
+        {"a negative body", "getPlayer", [] {
+             auto f = playerFields();
+             f[6] = "-1";
+             return joinFields(f);
+         }()},
+        {"a rival's head past the wardrobe", "getRivals", [] {
+             std::string a = rivalsAnswer(false);
+             return a.replace(a.find("/m/2/2/"), 7, "/m/99/2/");
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileWorld w;
+        w.returningDevice();
+        w.openMenu();
+        ASSERT_TRUE(w.waitFor("getSeason"));
+        if (std::string(c.endpoint) != "getSeason") w.answer("getSeason", seasonAnswer());
+        if (std::string(c.endpoint) == "getRivals") w.answer("getPlayer", playerAnswer());
+        const int step = w.profile().readyInit;
+        const int sent = w.count(c.endpoint);
+        w.answer(c.endpoint, c.answer);
+        EXPECT_EQ(w.profile().readyInit, step) << "the chain stays on its step";
+        w.world.runFor(10.5);
+        EXPECT_EQ(w.count(c.endpoint), sent + 1) << "and repeats the request, as after no answer";
+        EXPECT_GE(Data::head, 0);
+        EXPECT_LT(Data::head, 30);
+        for (int h : Data::rivalsHeads) EXPECT_LT(h, 30);
+    }
+}
+
+TEST(StartUp, TheMenuGivesTheRendererTheProfilesResolutionScale) {
+    const struct {
+        int memoryMb;
+        float scale;
+    } cases[] = {{2048, 0.5f}, {4096, 0.6f}, {8192, 0.8f}};
+    for (const auto& c : cases) {
+        ProfileWorld w;
+        auto* render = w.world.addSystem<RenderSettings>();
+        w.device.memoryMb = c.memoryMb;
+        w.openMenu();
+        EXPECT_FLOAT_EQ(render->resolutionScale(), c.scale) << c.memoryMb;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "profile/season_total.h"
@@ -122,6 +123,20 @@ TEST_F(Save, TheEvaluationPaysRewardAndBonusAndRecordsABestScore) {
     EXPECT_EQ(Data::board[2], 4000);
     EXPECT_FLOAT_EQ(Data::average1, stampSeasonTotal(3, Data::board));
     EXPECT_FALSE(Data::top);
+}
+
+TEST_F(Save, CoinsAndBoxesAtTheIntLimitStayThereInsteadOfWrapping) {
+    // The server keeps a record's counts within the int range; the profile adds on top of them.
+    r.race->bonus = 200;
+    Data::money = INT_MAX - 100;
+    Data::boxes1 = INT_MAX;
+    r.answerRequest(saveRequest(0), "125000/1655.7/true");
+    ASSERT_TRUE(r.race->ready);
+    EXPECT_EQ(Data::money, INT_MAX);
+    EXPECT_EQ(Data::boxes1, INT_MAX);
+    r.race->adReward();
+    r.answer("rewardMoney", "ok");
+    EXPECT_EQ(Data::money, INT_MAX);
 }
 
 TEST_F(Save, ATotalBelowTheLevelsBestLeavesTheStandingAlone) {

@@ -12,6 +12,7 @@
 #include "race/race_countdown.h"
 #include "race/race_hud.h"
 #include "race/race_pause.h"
+#include "race/roulette_window.h"
 #include "support/race_world.h"
 
 namespace dh {
@@ -156,6 +157,14 @@ TEST_F(Paused, QuitToMenuLeavesTheRaceWithoutSavingAResult) {
     r.world.runFor(1.0);
     EXPECT_TRUE(r.menuLoaded);
     EXPECT_EQ(r.count("/saveRace"), 0);
+}
+
+TEST(RouletteWindow, AnIconShowsInFullAtTheCentreAndFadesToNothingAtAPlace) {
+    EXPECT_FLOAT_EQ(RouletteWindow::shown(0.0f, 70.0f), 1.0f);
+    EXPECT_FLOAT_EQ(RouletteWindow::shown(35.0f, 70.0f), 0.5f);
+    EXPECT_FLOAT_EQ(RouletteWindow::shown(-35.0f, 70.0f), 0.5f);
+    EXPECT_FLOAT_EQ(RouletteWindow::shown(70.0f, 70.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RouletteWindow::shown(-90.0f, 70.0f), 0.0f);
 }
 
 }  // namespace

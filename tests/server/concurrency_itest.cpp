@@ -10,7 +10,22 @@
 namespace dh::server::testing {
 namespace {
 
-class Concurrency : public ServerTest {};
+class Concurrency : public ServerTest {
+protected:
+    // Whatever ran at once, every balance still equals the sum of its ledger rows.
+    void TearDown() override {
+        if (!IsSkipped()) {
+            const LedgerCheck check = server().ledger();
+            EXPECT_EQ(check.mismatchCount, 0);
+            for (const LedgerMismatch& m : check.mismatches) {
+                ADD_FAILURE() << "player " << m.playerId << " " << m.asset << ": " << m.balance << " held, "
+                              << m.ledgerSum << " in the ledger";
+            }
+            EXPECT_GT(check.rows, 0);
+        }
+        ServerTest::TearDown();
+    }
+};
 
 TEST_P(Concurrency, FiftyParallelBoxPurchasesWithMoneyForThree) {
     server().player("dev-a");

@@ -194,6 +194,39 @@ TEST_P(Program, GroupCommitsUnderKill9KeepEveryAnsweredWriteAndNothingHalfDone) 
         EXPECT_GE(bought, answered[static_cast<std::size_t>(i)]) << i;
         EXPECT_LE(bought, answered[static_cast<std::size_t>(i)] + 1) << i;
     }
+    // No purchase is in the balance without its ledger rows, nor the other way round.
+    auto check = args();
+    check.push_back("--check-ledger");
+    ServerProcess ledger(check, database().folder());
+    EXPECT_EQ(ledger.waitExit(), 0) << ledger.output() << ledger.errors();
+    EXPECT_NE(ledger.output().find(" 0 mismatches"), std::string::npos) << ledger.output();
+}
+
+TEST_P(Program, TheLedgerCheckFindsABalanceChangedBehindItsBack) {
+    {
+        ServerProcess server(args(), database().folder());
+        const int port = server.waitListening();
+        ASSERT_GT(port, 0) << server.errors();
+        get(port, "getPlayer", {"dev-ledger", "3", "no"});
+        ASSERT_EQ(get(port, "purchaseBox", {"dev-ledger", "1"}).status, 200);
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitExit(), 0);
+    }
+    auto check = args();
+    check.push_back("--check-ledger");
+    {
+        ServerProcess clean(check, database().folder());
+        EXPECT_EQ(clean.waitExit(), 0) << clean.output() << clean.errors();
+        EXPECT_NE(clean.output().find("1 players"), std::string::npos) << clean.output();
+    }
+    openDatabase(database().url(), database().schema())->transact(TxMode::Write, [](SqlSession& s) {
+        s.execute("UPDATE players SET money = money + 500, boxes1 = 0", {});
+    });
+    ServerProcess tampered(check, database().folder());
+    EXPECT_EQ(tampered.waitExit(), 1);
+    EXPECT_NE(tampered.output().find("money: holds 2500, ledger sums to 2000"), std::string::npos) << tampered.output();
+    EXPECT_NE(tampered.output().find("boxes1: holds 0, ledger sums to 2"), std::string::npos) << tampered.output();
+    EXPECT_NE(tampered.output().find("2 mismatches"), std::string::npos) << tampered.output();
 }
 
 DH_BACKENDS(Program);

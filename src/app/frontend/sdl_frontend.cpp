@@ -33,6 +33,8 @@ public:
         if (!display_) return false;
         Renderer::Options r;
         r.fontFile = o.fontFile;
+        r.waitForGpuEachPass = o.timePasses;
+        r.msaaSamples = o.msaaSamples;
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;
@@ -88,6 +90,8 @@ public:
         display_->present();
         if (overlay_) overlay_->recordFrame(frameMs);
     }
+
+    FrameStats lastFrame() const override { return renderer_->stats(); }
 
     bool writeScreenshot(const std::string& file, std::string& error) override {
         return writePng(file, renderer_->readPixels(), error);

@@ -13,6 +13,8 @@
 #include "engine/render_model/light.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/world.h"
+#include "content/sound_clips.h"
+#include "menu/box.h"
 #include "menu/main_menu.h"
 #include "vehicles/camera3th.h"
 
@@ -72,7 +74,7 @@ Transform* spot(World& w, GameObject* parent, const std::string& name, const Vec
 
 }  // namespace
 
-void buildMenuPodium(World& w, MainMenu& m) {
+void buildMenuPodium(World& w, MainMenu& m, const SoundClips* sounds) {
     GameObject* sun = w.createObject("Sun");
     Light* light = sun->addComponent<Light>();
     if (auto* settings = w.system<RenderSettings>()) applySky(skyPreset(SkyKind::ClearDay), *settings, light);
@@ -108,6 +110,10 @@ void buildMenuPodium(World& w, MainMenu& m) {
         for (std::size_t i = 0; i < heads.size() && i < c.heads.size(); ++i) heads[i] = c.heads[i];
         for (std::size_t i = 0; i < bodies.size() && i < c.bodies.size(); ++i) bodies[i] = c.bodies[i];
         (f.isMale ? m.male : m.female) = c.root;
+        // Until a profile dresses them: the first items, and the male shown, as a new player races.
+        c.heads[0]->setActive(true);
+        c.bodies[0]->setActive(true);
+        c.root->setActive(f.isMale);
     }
 
     GameObject* place = w.createObject("carPlace", stage);
@@ -125,11 +131,19 @@ void buildMenuPodium(World& w, MainMenu& m) {
         b->transform().setPosition(m.boxPlace->position());
         b->transform().setRotation(m.boxPlace->rotation());
         b->transform().setLocalScale(Vec3(0.5f));
+        auto* box = b->addComponent<Box>();
+        box->p0 = spot(w, boxes, b->name() + "p0", m.boxPlace->position());
+        if (sounds) {
+            box->hitSound = sounds->crash;
+            box->openSound = sounds->pickup;
+        }
         b->setActive(false);
     }
     m.bag = lootBag(w);
     m.bag->transform().setPosition({3.5f, kStageTop, -1.7f});
     m.bag->transform().setLocalScale(Vec3(0.7f));
+    if (sounds) m.bag->addComponent<Bag>()->openSound = sounds->pickup;
+    else m.bag->addComponent<Bag>();
     m.bag->setActive(false);
     m.confetiBox = confetti(w, "confetiBox", m.boxPlace->position());
     m.confetiBag = confetti(w, "confetiBag", m.bag->transform().position());

@@ -20,7 +20,7 @@ GameObject* popUp(MenuUi& ui, GameObject* canvas, const std::string& name, const
     GameObject* root = ui.group(canvas, name, {960, 540}, {1920, 1080});
     auto* dim = root->addComponent<Image>();
     dim->color = kDim;
-    card = ui.panel(root, "card", {0, 0}, size, kPanel, 34);
+    card = ui.panel(root, "card", {0, 0}, size, kPopUp, 34);
     return popUpStart(root);
 }
 
@@ -147,7 +147,19 @@ void internetPanel(MenuUi& ui, GameObject* canvas, MainMenu& m) {
 
 }  // namespace
 
+// The burst box's car: a picture that grows in the middle; a tap brings the panel back.
+void newCarButton(MenuUi& ui, GameObject* canvas, MainMenu& m) {
+    MainMenu* menu = &m;
+    m.buttonNewCar = popUpStart(ui.iconButton(canvas, "buttonNewCar", {960, 560}, {420, 420}, nullptr,
+                                              [menu] { menu->buttonAddNewCar(); }));
+    ui.panel(m.buttonNewCar, "captionBack", {0, 250}, {620, 100}, kPopUp, 40);
+    ui.text(m.buttonNewCar, "caption", {0, 250}, {600, 70}, "New car fragment!", 56, kAccent);
+    ui.panel(m.buttonNewCar, "tapBack", {0, -245}, {420, 70}, kDim, 35);
+    ui.text(m.buttonNewCar, "tap", {0, -245}, {400, 44}, "Tap to continue", 34, kWhite);
+}
+
 void buildPopUps(MenuUi& ui, GameObject* canvas, MainMenu& m) {
+    newCarButton(ui, canvas, m);
     rewardPopUp(ui, canvas, m);
     ratePopUp(ui, canvas, m);
     infoPopUp(ui, canvas, m);

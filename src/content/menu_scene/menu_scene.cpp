@@ -57,7 +57,7 @@ void buildMenuScene(World& w, const MenuSceneContent& content) {
     }
     bindPictures(*m, content.catalog);
 
-    buildMenuPodium(w, *m);
+    buildMenuPodium(w, *m, content.sounds.get());
 
     GameObject* canvas = w.createObject("Canvas");
     canvas->addComponent<Canvas>();

@@ -7,9 +7,10 @@ namespace dh {
 
 class MainMenu;
 class MainLoader;
+struct SoundClips;
 
 // 3D: ground, podium, characters, car place, boxes and bag, camera views.
-void buildMenuPodium(World& w, MainMenu& m);
+void buildMenuPodium(World& w, MainMenu& m, const SoundClips* sounds);
 
 // Canvas parts, back to front.
 void buildMainPage(MenuUi& ui, GameObject* canvas, MainMenu& m);

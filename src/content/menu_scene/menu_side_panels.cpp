@@ -69,6 +69,7 @@ void garageCar(MenuUi& ui, MainMenu& m) {
     m.costCarText = ui.text(price, "costCarText", {25, 0}, {200, 60}, "", 40, {90 / 255.0f, 47 / 255.0f, 11 / 255.0f, 1.0f});
     m.updateButton = hidden(ui.button(p, "updateButton", {0, -320}, {320, 90}, "Upgrade", [menu] { menu->buttonUpadteCar(); },
                                       kGreen, kWhite));
+    m.updateLabel = m.updateButton->findChild("label")->getComponent<Text>();
 }
 
 void raceCars(MenuUi& ui, MainMenu& m, GameObject* others) {
@@ -156,7 +157,7 @@ void buildSidePanel(MenuUi& ui, GameObject* canvas, MainMenu& m) {
     m.pointSPanel_Out = ui.anchor(canvas, "pointSPanel_Out", {kPanel2OutX, kPanel2Y, 0});
 
     m.panelRace2 = hidden(ui.group(m.panel2, "panelRace2", {0, 0}, kPanel2Size));
-    ui.text(m.panelRace2, "title", {0, 350}, {420, 70}, "Level standings", 44, kAccent);
+    ui.text(m.panelRace2, "title", {0, 350}, {420, 70}, "Group standings", 44, kAccent);
     groupTable(ui, m.panelRace2, "raceTable", "raceNa", m.raceTable, m.raceNa,
                {&m.table1Name, &m.table1Socre, &m.table1Head, &m.table1Body});
     garageCar(ui, m);

@@ -19,6 +19,7 @@ class Transform;
 
 namespace menu_style {
 inline const Vec4 kPanel{0.09f, 0.11f, 0.17f, 0.94f};
+inline const Vec4 kPopUp{0.09f, 0.11f, 0.17f, 1.0f};
 inline const Vec4 kCard{0.15f, 0.18f, 0.26f, 1.0f};
 inline const Vec4 kRow{0.19f, 0.22f, 0.31f, 1.0f};
 inline const Vec4 kRowPlayer{0.45f, 0.28f, 0.08f, 1.0f};

@@ -121,6 +121,10 @@ bool prepareRaceProfile(World& w, int track, const std::function<void()>& waitFo
         }
     Data::level = levelOfTrack(track);
     Data::bonus = false;
+    // As the menu picks a race: a garage of at most 5 levels in all races as a beginner.
+    int garage = 0;
+    for (int level : Data::cars) garage += std::max(level, 0);
+    if (garage <= 5) Data::dificulty = -1.5f;
 
     if (const auto names = ask(w, waitForNetwork, "getNames", {})) {
         const auto records = wire::split(*names, '|');
@@ -164,14 +168,15 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
     goal->onFinish = [watch](CarVariables& c) { watch->crossed(c); };
 
     const double start = w.now();
+    const double limit = o.limitSeconds > 0.0 ? o.limitSeconds : 4.0 * race->timer + 120.0;
     if (o.drive && !o.drive(w, report.error)) {
         adminRace::autopilot = autopilot;
         if (report.error.empty()) report.error = "the automation stopped";
         return report;
     }
-    const double limit = o.limitSeconds > 0.0 ? o.limitSeconds : 4.0 * race->timer + 120.0;
     HttpClient* http = GameServices::http(w);
     while (w.now() - start < limit) {
+        if (adminRace::admin != race) break;  // the scene went away (a script may have left it)
         report.evaluated = race->position > 0 && race->ready;
         report.noInternet = race->panelNoInternet && race->panelNoInternet->activeSelf();
         // Done when the result is in (or cannot come) and the whole field is in.
@@ -179,7 +184,6 @@ RaceRunReport runRace(World& w, const RaceRunOptions& o) {
         if (o.waitForNetwork && http && http->inFlight() > 0) o.waitForNetwork();
         w.runFrames(1);
         if (o.eachFrame) o.eachFrame(w);
-        if (adminRace::admin != race) break;  // the scene went away
     }
     adminRace::autopilot = autopilot;
     if (adminRace::admin != race) {

@@ -87,7 +87,11 @@ void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayou
 
 void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSceneContent& content) {
     PhysicsSystem::install(w);
-    NavigationSystem::install(w);  // bakes the zombies' mesh from the road once the scene is built
+    // The zombies' mesh, baked from the road once the scene is built. They shuffle a unit at a
+    // time, so half-metre cells serve and bake in a fraction of the time of fine ones.
+    NavigationSystem& nav = NavigationSystem::install(w);
+    nav.settings.cellSize = 0.5f;
+    nav.settings.cellHeight = 0.25f;
     const Spot podium = podiumSpot(layout);
     const BuiltTrack built = buildTrack(w, layout, static_cast<unsigned>(track) + 1u, {podium.at});
     buildTrackObjects(w, built.root, layout, content.sounds);

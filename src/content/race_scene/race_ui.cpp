@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "content/sound_clips.h"
+#include "content/loading_screen.h"
+#include "content/race_scene/race_icons.h"
 #include "content/race_scene/steering_hint.h"
+#include "content/sound_clips.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
@@ -18,6 +20,7 @@
 #include "race/race_countdown.h"
 #include "race/race_hud.h"
 #include "race/race_pause.h"
+#include "race/roulette_window.h"
 #include "vehicles/fixed_touch_field.h"
 
 namespace dh {
@@ -34,6 +37,15 @@ GameObject* popUp(GameObject* o) {
 
 GameObject* hide(GameObject* o) {
     o->setActive(false);
+    return o;
+}
+
+// A picture of the race icons: untinted, and never in the way of a press.
+GameObject* icon(World& w, GameObject* parent, const std::string& name, const Vec2& at, float size, const SpriteRef& sprite) {
+    GameObject* o = uiPanel(w, parent, name, at, {size, size}, kWhite);
+    auto* image = o->getComponent<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
     return o;
 }
 
@@ -71,11 +83,12 @@ void resultCanvas(World& w, GameObject* canvas, adminRace& race) {
         *row.field = uiText(w, page, std::string("value ") + row.label, {250, y}, {360, 64}, "", 44, kAccent, TextAlign::Right);
         y -= 70.0f;
     }
+    const RaceIcons& icons = raceIcons();
+    icon(w, page, "coinReward", {470, 270.0f - 70.0f * 6.0f}, 56, icons.coin);
     for (int s = 0; s < 5; ++s)
         race.stars[static_cast<std::size_t>(s)] =
-            hide(uiPanel(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, {90, 90},
-                       {1.0f, 0.85f, 0.1f, 1.0f}));
-    race.imageBox = hide(uiPanel(w, page, "imageBox", {480, -250}, {120, 120}, {0.55f, 0.35f, 0.15f, 1.0f}));
+            hide(icon(w, page, "star" + std::to_string(s), {-240.0f + 120.0f * static_cast<float>(s), -250}, 100, icons.star));
+    race.imageBox = hide(icon(w, page, "imageBox", {480, -250}, 130, icons.box));
     uiButton(w, page, "buttonMenu", {0, -370}, {360, 100}, "Menu", [&race] { race.loadMenu(); });
 }
 
@@ -118,7 +131,8 @@ void standing(World& w, GameObject* canvas, const RaceUiTrack& track) {
     hud->sections = track.sections;
     hud->textPosition = uiText(w, panelHud, "textPosition", {-135, 0}, {170, 110}, "1/8", 64, kAccent);
     hud->textLap = uiText(w, panelHud, "textLap", {90, 24}, {260, 56}, "", 38, kWhite, TextAlign::Right);
-    hud->textTime = uiText(w, panelHud, "textTime", {90, -26}, {260, 56}, "0:00.0", 38, kWhite, TextAlign::Right);
+    const float timeY = track.laps > 0 ? -26.0f : 0.0f;  // alone in the middle without a lap line
+    hud->textTime = uiText(w, panelHud, "textTime", {90, timeY}, {260, 56}, "0:00.0", 38, kWhite, TextAlign::Right);
     hud->wrongWay = hide(uiPanel(w, canvas, "wrongWay", {960, 800}, {620, 110}, {0.75f, 0.05f, 0.05f, 0.85f}));
     uiText(w, hud->wrongWay, "text", {0, 0}, {600, 100}, "WRONG WAY", 64, kWhite);
 }
@@ -166,12 +180,13 @@ GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
     // The power button is the roulette's window; its three icons slide through it.
     race.bottonPower = popUp(uiPanel(w, canvas, "bottonPower", {1720, 220}, {190, 190}, {0.1f, 0.1f, 0.1f, 0.8f}));
     race.bottonPower->addComponent<Button>()->onClick = [&race] { race.power(); };
-    const Vec4 icons[3] = {{0.15f, 0.12f, 0.1f, 1.0f}, {0.9f, 0.15f, 0.1f, 1.0f}, {0.15f, 0.55f, 1.0f, 1.0f}};
+    const SpriteRef pictures[3] = {raceIcons().oil, raceIcons().missile, raceIcons().speed};
     const char* names[3] = {"oil", "missile", "speed"};
+    auto* window = race.bottonPower->addComponent<RouletteWindow>();
+    window->place = adminRace::kRoulettePlace;
     for (std::size_t i = 0; i < 3; ++i) {
-        GameObject* icon = uiPanel(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, {120, 120}, icons[i]);
-        icon->getComponent<Image>()->raycastTarget = false;
-        race.powers[i] = icon;
+        race.powers[i] = icon(w, race.bottonPower, names[i], {0, adminRace::kRoulettePlace}, 120, pictures[i]);
+        window->icons[i] = race.powers[i];
     }
 
     standing(w, canvas, track);
@@ -182,8 +197,7 @@ GameObject* buildRaceUi(World& w, adminRace& race, const RaceUiTrack& track) {
 
     // Until the player's car stands on the grid the track is covered (the server's time and the
     // cars are on their way); the no-internet panel, built next, shows over it.
-    race.panelStart = uiPanel(w, canvas, "panelStart", {960, 540}, {1920, 1080}, {0.03f, 0.04f, 0.06f, 1.0f});
-    uiText(w, race.panelStart, "textStart", {0, -100}, {800, 90}, "Loading", 56);
+    race.panelStart = buildLoadingPanel(w, canvas, "panelStart");
     pauseControls(w, canvas);
 
     race.panelNoInternet = popUp(uiPanel(w, canvas, "panelNoInternet", {960, 540}, {900, 520}));

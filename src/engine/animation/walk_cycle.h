@@ -28,6 +28,9 @@ public:
     std::vector<Limb> limbs;
 
     void update() override;
+
+private:
+    bool atRest_ = false;  // the limbs stand at their rest pitch
 };
 
 }  // namespace dh

@@ -39,6 +39,10 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
     return info;
 }
 
+// Bullet's narrow phase, less the trigger pairs whose trigger call no component on either side
+// overrides (a car's hit box against the road): they push nothing and would tell nobody.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 struct BulletWorld {
     btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};

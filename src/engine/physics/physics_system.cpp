@@ -53,6 +53,49 @@ BulletWorld::BulletWorld() {
     // Static shapes only move when the game moves them; their bounds are refreshed then.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&nearCallback);
+}
+
+namespace {
+
+bool hears(const GameObject& o) { return o.componentHooks() & Component::kTriggerHook; }
+
+// Whether a trigger call about this side reaches a component that overrides onTriggerEnter: on
+// the collider's object or the object of the body holding it (deliver() calls both).
+bool triggerHeard(const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnsCollider) {
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        return hears(c->gameObject()) || (c->attachedRigidbody() && hears(c->attachedRigidbody()->gameObject()));
+    }
+    if (o->getUserIndex() == kOwnsBody) {
+        const auto* r = static_cast<const Rigidbody*>(o->getUserPointer());
+        if (hears(r->gameObject())) return true;
+        for (const Collider* c : r->colliders())
+            if (hears(c->gameObject())) return true;
+        return false;
+    }
+    return true;
+}
+
+bool isTrigger(const btCollisionObject* o) {
+    return o->getUserIndex() == kOwnsCollider && static_cast<const Collider*>(o->getUserPointer())->isTrigger();
+}
+
+}  // namespace
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((isTrigger(o0) || isTrigger(o1)) && !triggerHeard(o0) && !triggerHeard(o1)) {
+        // Points found while someone listened would otherwise stay and read as a touch.
+        if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 namespace {

@@ -87,7 +87,8 @@ MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
           p.uniform("uFogColor"),       p.uniform("uFog"),          p.uniform("uCameraPosition")};
 }
 
-MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures) {
+MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures,
+                             const std::function<void()>& betweenOpaqueAndBlended) {
     MeshPassStats stats;
     opaque_.clear();
     blended_.clear();
@@ -137,6 +138,14 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
     glDisable(GL_BLEND);
     const Material* bound = nullptr;
     for (const Item& item : opaque_) drawItem(item, meshes, textures, bound, stats);
+    if (betweenOpaqueAndBlended) {
+        betweenOpaqueAndBlended();
+        program_.use();
+        glActiveTexture(GL_TEXTURE0);
+        glFrontFace(GL_CW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

@@ -1,8 +1,9 @@
 // Draws every visible MeshRenderer: opaque ones first (grouped by material), then transparent and
 // additive ones back to front without writing depth. Objects outside the view are skipped by
-// their bounding sphere.
+// their bounding sphere. `betweenOpaqueAndBlended` runs between the two (the sky, behind depth).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -25,7 +26,8 @@ struct MeshPassStats {
 class MeshPass {
 public:
     MeshPass();
-    MeshPassStats draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures);
+    MeshPassStats draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures,
+                       const std::function<void()>& betweenOpaqueAndBlended = {});
 
 private:
     struct Item {

@@ -121,8 +121,8 @@ void Renderer::render(const World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (const Camera* camera = Camera::main(world)) {
         const SceneView view = makeSceneView(world, *camera, Vec2(sw, sh));
-        sky_->draw(view);
-        const MeshPassStats m = meshPass_->draw(world, view, *meshes_, *textures_);
+        // The sky after the opaque meshes, behind their depth: only the pixels they leave open pay.
+        const MeshPassStats m = meshPass_->draw(world, view, *meshes_, *textures_, [&] { sky_->draw(view); });
         stats.meshesDrawn = m.drawn;
         stats.meshesCulled = m.culled;
         stats.triangles = m.triangles;

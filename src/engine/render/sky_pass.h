@@ -1,8 +1,12 @@
-// Fills the background with the scene's sky material: gradient, sun disc toward the light, clouds.
+// Fills what the opaque meshes left open with the scene's sky material: gradient, sun disc toward the light, clouds.
+// The sky is baked into a cube map when the material or the light's direction changes, so a frame
+// only looks it up (the clouds' noise per pixel cost most of a software-rendered frame); the sun's
+// disc is drawn sharp over it.
 #pragma once
 
 #include "engine/render/gl_program.h"
 #include "engine/render/scene_view.h"
+#include "engine/render_model/sky_material.h"
 
 namespace dh {
 
@@ -12,16 +16,33 @@ public:
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
     ~SkyPass();
-    // Draws nothing when the view has no sky.
+    // Draws nothing when the view has no sky. Draw it after the opaque meshes: it is tested
+    // against their depth at the far plane and writes none.
     void draw(const SceneView& view);
 
 private:
+    static constexpr int kCubeSize = 512;  // texels per face edge: 6 MB of RGBA
+    struct Baked {
+        bool valid = false;
+        SkyMaterial sky;
+        Vec3 sun{0.0f};
+        bool matches(const SkyMaterial& s, const Vec3& toSun) const;
+    };
+    void bake(const SkyMaterial& sky, const Vec3& toSun);
+
     GlProgram program_;
+    GlProgram bake_;
     struct Uniforms {
-        GLint inverseViewProjection, cameraPosition, zenith, horizon, ground, sunDirection, sunColor, sunSize,
-            cloudColor, cloudCover, sharpness;
+        GLint inverseViewProjection, cameraPosition, sunDirection, sunColor, sunSize, sky;
     } u_{};
+    struct BakeUniforms {
+        GLint faceForward, faceRight, faceUp, zenith, horizon, ground, sunDirection, sunColor, cloudColor, cloudCover,
+            sharpness;
+    } b_{};
     GLuint vao_ = 0;
+    GLuint cube_ = 0;
+    GLuint fbo_ = 0;
+    Baked baked_;
 };
 
 }  // namespace dh

@@ -13,13 +13,15 @@ std::filesystem::path deadheatProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "deadheat";
 }
 
-ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesystem::path& home) {
+ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesystem::path& home,
+                       const std::vector<std::string>& environment) {
     ProgramRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     const std::string program = deadheatProgram().string();
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
                                     "XDG_DATA_HOME=" + (home / "data").string(), "HOME=" + home.string()};
+    env.insert(env.end(), environment.begin(), environment.end());
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);

@@ -81,6 +81,44 @@ TEST_F(Contacts, ATriggerIsEnteredOncePerEntryAndPushesNothing) {
     EXPECT_EQ(zoneLog->calls, (Calls{"trigger ball", "trigger ball"}));
 }
 
+// Trigger pairs that no component on either side hears skip the narrow phase; wherever the one
+// listener sits (the trigger's object, the body holding it, the other side), it still hears,
+// once per entry, and a listener added later hears the next entry.
+TEST_F(Contacts, ATriggerCallReachesItsOneListenerWhereverItSits) {
+    for (const std::string where : {"hitbox", "body", "wall", "later"}) {
+        SCOPED_TRACE(where);
+        GameObject* wall = testing::box(world, "wall", {0, 1, 5}, {4, 4, 1});
+        GameObject* body = world.createObject("body");
+        body->transform().setPosition({0, 1, 0});
+        auto* rb = body->addComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setKinematic(true);
+        GameObject* hitbox = testing::box(world, "hitbox", {0, 1, 0}, {1, 1, 1}, true, body);
+        GameObject* at = where == "body" ? body : where == "wall" ? wall : hitbox;
+        ContactLog* log = where == "later" ? nullptr : at->addComponent<ContactLog>();
+        const std::string other = at == wall ? "hitbox" : "wall";
+        const auto pass = [&](float from, float to) {
+            for (int i = 0; i <= 50; ++i) {
+                body->transform().setPosition({0, 1, from + (to - from) * static_cast<float>(i) / 50.0f});
+                world.runFor(0.02);
+            }
+        };
+        pass(0.0f, 10.0f);  // through the wall and out
+        if (!log) {
+            log = at->addComponent<ContactLog>();
+            EXPECT_TRUE(log->calls.empty());
+        } else {
+            EXPECT_EQ(log->calls, Calls{"trigger " + other});
+        }
+        pass(10.0f, 0.0f);  // back through it
+        EXPECT_EQ(log->calls.back(), "trigger " + other);
+        EXPECT_EQ(log->calls.size(), where == "later" ? 1u : 2u);
+        world.destroy(body);
+        world.destroy(wall);
+        world.runFor(0.02);
+    }
+}
+
 TEST_F(Contacts, ColliderLeavingWhileTouchingEndsTheContactAndRejoiningBeginsIt) {
     GameObject* crate = testing::box(world, "crate", {0, 0.6f, 0}, {1, 1, 1});
     crate->addComponent<Rigidbody>();

@@ -45,6 +45,18 @@ inline AssetCatalog& sharedCatalog() {
     return *catalog;
 }
 
+// A player record with these car levels and fragments (all 23 cars listed) and this money.
+inline std::string playerWith(const std::vector<int>& cars, const std::vector<int>& fragments, int money = 5000) {
+    auto f = playerFields();
+    std::vector<int> levels(23, 0), parts(23, 0);
+    for (std::size_t i = 0; i < cars.size() && i < levels.size(); ++i) levels[i] = cars[i];
+    for (std::size_t i = 0; i < fragments.size() && i < parts.size(); ++i) parts[i] = fragments[i];
+    f[9] = wire::formatIntList(levels);
+    f[10] = wire::formatIntList(parts);
+    f[14] = std::to_string(money);
+    return joinFields(f);
+}
+
 struct MenuWorld {
     RecordingAudioBackend sound;
     World world;
@@ -102,9 +114,14 @@ struct MenuWorld {
         http.answer(*http.latest(part), body);
         world.runFrames(1);
     }
-    // Frames until the main page is in (after the portraits), at most `limit` seconds.
+    // Frames until the menu shows (after the portraits): the main page, or the season's reward.
     bool untilMainPage(double limit = 2.0) {
-        return world.runUntil([&] { return MainMenu::mainMenu && MainMenu::mainMenu->panelMain->activeSelf(); }, limit);
+        return world.runUntil(
+            [&] {
+                const MainMenu* m = MainMenu::mainMenu;
+                return m && (m->panelMain->activeSelf() || m->panelReward->activeSelf());
+            },
+            limit);
     }
     // The whole first start of a returning player, to the main page.
     void startReturningPlayer(const std::string& player = playerAnswer()) {

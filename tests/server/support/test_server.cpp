@@ -7,6 +7,7 @@
 
 #include "server/http/httplib_ssl.h"
 #include "server/store/game_tx.h"
+#include "server/store/ledger.h"
 #include "wire/answer_text.h"
 #include "wire/number_text.h"
 #include "wire/request_url.h"
@@ -97,8 +98,10 @@ void TestServer::editPlayer(const std::string& deviceId, const std::function<voi
         GameTx tx(session);
         auto record = tx.playerByDevice(deviceId, true);
         if (!record) throw std::runtime_error("no such test player");
+        const PlayerRecord before = *record;
         edit(*record);
         tx.updatePlayer(*record);
+        recordChanges(session, before, *record, ledger_reason::kAdjustment, now());
     });
 }
 
@@ -111,6 +114,8 @@ PlayerRecord TestServer::record(const std::string& deviceId) const {
     });
     return found;
 }
+
+LedgerCheck TestServer::ledger() const { return checkLedger(*storage_); }
 
 std::int64_t TestServer::playerCount() const {
     std::int64_t count = 0;

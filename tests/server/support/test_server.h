@@ -12,6 +12,7 @@
 #include "server/game/player_record.h"
 #include "server/http/game_server.h"
 #include "server/store/database.h"
+#include "server/store/ledger.h"
 #include "server/support/test_database.h"
 
 namespace dh::server::testing {
@@ -46,6 +47,8 @@ public:
     void editPlayer(const std::string& deviceId, const std::function<void(PlayerRecord&)>& edit) const;
     PlayerRecord record(const std::string& deviceId) const;
     std::int64_t playerCount() const;
+    // Every balance against its ledger rows (ledger.h).
+    LedgerCheck ledger() const;
 
     std::int64_t now() const { return clock_->load(); }
     void setNow(std::int64_t ms) { clock_->store(ms); }
