@@ -112,6 +112,9 @@ bool GameApp::start(std::string& error) {
             serverOptions.random = [random = std::make_shared<server::SeededRandom>(options_.seed)] {
                 return random->next();
             };
+            // A season holds 15 of the 30 tracks: the scratch seasons of a development race hold
+            // its track, so its result is saved whichever track it is.
+            if (options_.race) serverOptions.trackPool = {*options_.race};
         }
         try {
             server_->start(serverOptions);

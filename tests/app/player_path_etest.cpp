@@ -112,6 +112,7 @@ protected:
         config.port = 0;
         config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
+        config.game.season.trackPool = {0, 1, 2};  // the races below are on track 0
         // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
         config.clock = [began] {

@@ -6,7 +6,7 @@
 #include "content/music_objects.h"
 #include "content/race_scene/podium.h"
 #include "content/race_scene/race_ui.h"
-#include "content/skies.h"
+#include "content/themes/scenery_theme.h"
 #include "content/sound_clips.h"
 #include "content/track_objects/track_objects.h"
 #include "content/tracks/track_builder.h"
@@ -101,13 +101,13 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
 
     GameObject* sun = w.createObject("Sun");
     Light* light = sun->addComponent<Light>();
-    const SkyPreset sky = skyPreset(static_cast<SkyKind>(layout.sky % kSkyCount));
+    const SkyPreset sky = themeSky(layout.theme, layout.sky);
     if (auto* settings = w.system<RenderSettings>())
         applySky(sky, *settings, light);
     else
         sun->transform().setEulerAngles(sky.sunEuler);
     auto* skies = w.createObject("SkyBox")->addComponent<SkyBox>();
-    const auto variants = skyVariants(static_cast<SkyKind>(layout.sky % kSkyCount));
+    const auto variants = themeSkyVariants(layout.theme, layout.sky);
     skies->skybox1 = variants[0];
     skies->skybox2 = variants[1];
     skies->skybox3 = variants[2];
