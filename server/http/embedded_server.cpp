@@ -17,6 +17,7 @@ int EmbeddedServer::start(const Options& options) {
     config.accessLog = options.log;
     config.clock = options.clock;
     config.random = options.random;
+    if (!options.trackPool.empty()) config.game.season.trackPool = options.trackPool;
     const int port = server_.start(config);
     if (options.log) {
         for (const std::string& note : server_.notes()) options.log("game server: " + note);

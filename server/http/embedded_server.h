@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/http/game_server.h"
 
@@ -31,6 +32,8 @@ public:
         std::function<std::int64_t()> clock;
         // Random bits for the server's draws (rival names, aliases); empty = the system's random device.
         std::function<std::uint64_t()> random;
+        // Tracks the seasons are drawn from; empty = the server's own pool (every track with a file).
+        std::vector<int> trackPool;
     };
 
     EmbeddedServer() = default;

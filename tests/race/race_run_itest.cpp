@@ -3,85 +3,30 @@
 // follows the virtual clock, so the race time it measures is the simulated one.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 
-#include "content/cars/car_assets.h"
-#include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
-#include "content/sound_clips.h"
-#include "content/track_objects/track_objects.h"
-#include "engine/assets/catalog_asset_loader.h"
-#include "engine/http_poll_system.h"
-#include "engine/world.h"
-#include "profile/data.h"
-#include "profile/game_services.h"
 #include "race/race_result.h"
-#include "server/http/game_server.h"
-#include "services/curl_http_client.h"
-#include "services/memory_settings_store.h"
-#include "services/scripted_device.h"
+#include "race/support/race_server.h"
 
 namespace dh {
 namespace {
 
 class RaceAgainstServer : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dh-race-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        server::GameServerConfig config;
-        config.port = 0;
-        config.database = "sqlite:" + folder_ + "/server.sqlite";
-        config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.http.workerThreads = 2;
-        // Noon of day 13 of season 3: every level is open.
-        const auto& season = config.game.season;
-        base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
-        now_ = base_;
-        config.clock = [this] { return now_.load(); };
-        port_ = server_.start(config);
-        Data::resetClassFields();
-    }
-    void TearDown() override {
-        server_.stop();
-        Data::resetClassFields();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::string folder_;
-    std::int64_t base_ = 0;
-    std::atomic<std::int64_t> now_{0};
-    server::GameServer server_;
-    int port_ = 0;
+    void SetUp() override { server_.start({0, 1, 2}); }  // a season of the tracks raced here
+    void TearDown() override { server_.stop(); }
+    test::RaceServer server_;
 };
 
 TEST_P(RaceAgainstServer, EightComputerDriversFinishWithinTwiceParAndTheResultComesBack) {
     const int track = GetParam();
-    World world(17);
-    CurlHttpClient http;
-    MemorySettingsStore settings;
-    settings.setInt("first", 1);
-    ScriptedDevice device;
-    device.id = "race-itest-" + std::to_string(track);
-    Config config;
-    config.ServiceBaseUrl = "http://127.0.0.1:" + std::to_string(port_);
-    AssetCatalog catalog;
-    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
-    registerCarAssets(catalog, raceCarHooks(sounds));
-    world.addSystem<HttpPollSystem>(http);
-    world.addSystem<GameServices>(settings, device, config);
-    world.addSystem<CatalogAssetLoader>(world, catalog);
-    ASSERT_TRUE(registerRaceScenes(world, RaceSceneContent{sounds}).empty());
+    const auto client = server_.client("race-itest-" + std::to_string(track));
+    World& world = client->world;
+    ASSERT_TRUE(registerRaceScenes(world, RaceSceneContent{client->sounds}).empty());
 
-    RaceRunOptions o;
-    o.track = track;
-    o.waitForNetwork = [&] { http.waitForActivity(20); };
-    o.eachFrame = [&](World& w) { now_ = base_ + static_cast<std::int64_t>(w.now() * 1000.0); };
+    const RaceRunOptions o = server_.raceOptions(*client, track);
     const RaceRunReport r = runRace(world, o);
     std::cout << formatRaceReport(r);
 

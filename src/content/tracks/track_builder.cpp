@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/showcase/showcase_models.h"
+#include "content/themes/scenery_theme.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -115,14 +116,13 @@ GameObject* finishStripe(World& w, GameObject* parent, const TrackLayout& t) {
     return o;
 }
 
-// Trees and rocks beside the road, never on it: a spot is kept only when every stretch of
-// centre line is far enough away.
+// The theme's props beside the road, never on it: a spot is kept only when every stretch of
+// centre line is far enough away for the prop's reach.
 void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed, const std::vector<Vec3>& clearings) {
     Random random(seed);
     std::vector<Vec3> centre;
     for (float s = t.sBegin; s < t.sEnd; s += 4.0f) centre.push_back(poseAt(t, s).position);
-    const float clear = 0.5f * t.roadWidth + t.wallThickness + 4.0f;
-    auto free = [&](const Vec3& p) {
+    auto free = [&](const Vec3& p, float clear) {
         for (const Vec3& c : centre)
             if ((c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z) < clear * clear) return false;
         for (const Vec3& c : clearings)
@@ -131,13 +131,13 @@ void scenery(World& w, GameObject* parent, const TrackLayout& t, unsigned seed, 
     };
     int n = 0;
     for (float s = t.sBegin + 6.0f; s < t.sEnd; s += 14.0f) {
+        const float reach = themePropReach(t.theme, n);
         const float side = random.range(0, 1) ? 1.0f : -1.0f;
-        const float away = 0.5f * t.roadWidth + random.range(7.0f, 18.0f);
+        const float away = 0.5f * t.roadWidth + reach + random.range(5.0f, 16.0f);
         TrackPoint p = poseAt(t, s, side * away);
         p.position.y = poseAt(t, s).position.y;
-        if (!free(p.position)) continue;
-        GameObject* thing = (n++ % 4 == 3) ? buildRock(w, random.range(1.2f, 2.6f), parent)
-                                           : buildTree(w, random.range(6.0f, 11.0f), parent);
+        if (!free(p.position, 0.5f * t.roadWidth + t.wallThickness + 2.0f + reach)) continue;
+        GameObject* thing = buildThemeProp(w, t.theme, random, n++, parent);
         thing->transform().setPosition(Vec3(p.position.x, t.bottomY, p.position.z));
         thing->transform().setEulerAngles(Vec3(0.0f, random.range(0.0f, 359.0f), 0.0f));
     }
@@ -153,15 +153,15 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::
     auto asphalt = makeMaterial("asphalt", Vec4(1.0f));
     asphalt->texture = makeRoadSprite();
     surface(w, root, "road", "road", t.road, asphalt, true);
-    surface(w, root, "walls", "obstacle", t.walls, makeMaterial("wall", Vec4(0.78f, 0.76f, 0.72f, 1.0f)), false);
+    surface(w, root, "walls", "obstacle", t.walls, makeMaterial("wall", themeWallColour(t.theme)), false);
     surface(w, root, "ramps", "road", t.rampMesh, makeMaterial("ramp", Vec4(0.95f, 0.78f, 0.15f, 1.0f)), true);
 
     // The ground below: a thick slab whose top is the "bottom" height, wider than the track.
     const Vec3 span = t.boundsMax - t.boundsMin;
     const Vec3 middle = 0.5f * (t.boundsMax + t.boundsMin);
     const Vec2 size{span.x + 400.0f, span.z + 400.0f};
-    auto grass = makeMaterial("grass", Vec4(1.0f));
-    grass->texture = makeGrassSprite();
+    auto grass = makeMaterial("ground", Vec4(1.0f));
+    grass->texture = makeThemeGround(t.theme);
     grass->textureScale = size / 5.0f;
     GameObject* ground = addMeshChild(w, root, "ground", makePlane(size), grass);
     ground->setTag("bottom");

@@ -12,6 +12,24 @@ namespace dh {
 
 enum class PieceType { straight, curve, ramp };
 
+// The scenery a track stands in: skies, ground, props beside the road, light and fog
+// (content/themes). `meadow` is the look of a file without a theme.
+enum class SceneryTheme { meadow, forest, desert, snow, city, graveyard };
+inline constexpr int kSceneryThemeCount = 6;
+
+// The theme's name as a track file writes it.
+inline const char* themeName(SceneryTheme t) {
+    switch (t) {
+        case SceneryTheme::meadow: return "meadow";
+        case SceneryTheme::forest: return "forest";
+        case SceneryTheme::desert: return "desert";
+        case SceneryTheme::snow: return "snow";
+        case SceneryTheme::city: return "city";
+        case SceneryTheme::graveyard: return "graveyard";
+    }
+    return "?";
+}
+
 // The piece's name as a track file writes it.
 inline const char* typeName(PieceType t) {
     switch (t) {
@@ -67,7 +85,8 @@ struct TrackFile {
     float runOut = 40.0f;      // point to point: road after the finish line
     float startX = 0.0f, startY = 0.0f, startZ = 0.0f;
     float startHeading = 0.0f;  // degrees
-    int sky = 0;
+    int sky = 0;           // which of the theme's five skies lights the scene
+    SceneryTheme theme = SceneryTheme::meadow;
     SectionParams gridSection;  // the grid section's values: the file's defaults, never `idem`
     std::vector<TrackPiece> pieces;
     TrackItems items;           // pickups, pads, ramps, zombie spawners ("items")

@@ -519,6 +519,7 @@ bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error) {
     t.wallHeight = track.wallHeight;
     t.wallThickness = track.wallThickness;
     t.sky = track.sky;
+    t.theme = track.theme;
     if (track.pieces.empty()) {
         error = track.path + ": pieces is missing or empty";
         return false;

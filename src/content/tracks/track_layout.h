@@ -120,6 +120,7 @@ struct TrackLayout {
     float wallHeight = 0.0f;
     float wallThickness = 0.0f;
     int sky = 0;
+    SceneryTheme theme = SceneryTheme::meadow;
     float length = 0.0f;   // one lap (loop) or start line to finish line (point to point)
     float sBegin = 0.0f;   // centre line from sBegin to sEnd (a loop: 0 to length)
     float sEnd = 0.0f;

@@ -236,6 +236,14 @@ bool parseTrackFile(const std::string& text, const std::string& path, TrackFile&
     top.num("gridLength", t.gridLength, 18.0, 60.0);
     top.num("runOut", t.runOut, 10.0, 200.0);
     top.num("sky", t.sky, 0, 4);
+    std::string theme = themeName(SceneryTheme::meadow);
+    top.text("theme", theme);
+    if (top.ok()) {
+        bool known = false;
+        for (int i = 0; i < kSceneryThemeCount && !known; ++i)
+            if (theme == themeName(static_cast<SceneryTheme>(i))) t.theme = static_cast<SceneryTheme>(i), known = true;
+        if (!known) top.fail("theme must be meadow, forest, desert, snow, city or graveyard, not " + shown(theme));
+    }
     if (const json* items = top.sub("items", json::value_t::object)) readItems(*items, path, t.items, error);
     SectionParams defaults;
     if (const json* d = top.sub("defaults", json::value_t::object)) {

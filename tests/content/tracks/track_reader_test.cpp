@@ -62,6 +62,15 @@ TEST(TrackReader, ReadsEveryValueAndAppliesDefaultsUnderPieceValues) {
     EXPECT_FLOAT_EQ(f.pieces[2].rampLength, 6.0f);
     EXPECT_EQ(f.gridSection.lanes, 3);
     EXPECT_FALSE(f.gridSection.idem);
+    EXPECT_EQ(f.theme, SceneryTheme::meadow);  // no theme key
+
+    for (int i = 0; i < kSceneryThemeCount; ++i) {
+        const auto theme = static_cast<SceneryTheme>(i);
+        ASSERT_TRUE(parseTrackFile(edit(R"("roadWidth": 16)", std::string(R"("roadWidth": 16, "theme": ")") + themeName(theme) + "\""),
+                                   "t.json", f, error))
+            << error;
+        EXPECT_EQ(f.theme, theme);
+    }
 }
 
 struct Refusal {
@@ -117,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"gate that may not act", edit(R"("lanes": 4)", R"("lanes": 4, "probability": 50)"),
                 "piece 1 (curve): probability must be 100"},
         Refusal{"no pieces", edit(R"("pieces": [)", R"("pieces": [], "x": [)"), "pieces is missing or empty"},
+        Refusal{"unknown theme", edit(R"("roadWidth": 16)", R"("roadWidth": 16, "theme": "moon")"),
+                "theme must be meadow, forest, desert, snow, city or graveyard, not \"moon\""},
+        Refusal{"theme as a number", edit(R"("roadWidth": 16)", R"("roadWidth": 16, "theme": 2)"), "theme must be a text"},
         Refusal{"piece not an object", edit(R"({ "type": "straight", "length": 60, "rise": 2 })", "7"),
                 "piece 0: must be an object"}),
     [](const testing::TestParamInfo<Refusal>& i) {

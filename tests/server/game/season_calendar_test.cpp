@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/game/season_calendar.h"
+#include "server/store/track_par_times.h"
 
 namespace dh::server {
 namespace {
@@ -65,6 +66,20 @@ TEST(SeasonCalendar, TracksComeFromTheTrackFilesThereAre) {
         }
     }
     EXPECT_NE(drawSeasonTracks(config, 1, range(0, 30)), drawSeasonTracks(config, 2, range(0, 30)));
+}
+
+// The game's own track files: every track has one, so a season races 15 different tracks.
+TEST(SeasonCalendar, TheGamesTrackFilesGiveEverySeasonFifteenDistinctTracks) {
+    const TrackParTimes files = TrackParTimes::load(DH_SOURCE_DIR "/assets/tracks", 90.0);
+    EXPECT_TRUE(files.problems().empty()) << files.problems().front();
+    EXPECT_EQ(files.withFiles(), range(0, 30));
+    std::set<int> raced;
+    for (int season = 1; season <= 12; ++season) {
+        const std::vector<int> tracks = drawSeasonTracks(SeasonConfig{}, season, files.withFiles());
+        EXPECT_EQ(std::set<int>(tracks.begin(), tracks.end()).size(), 15u) << "season " << season;
+        raced.insert(tracks.begin(), tracks.end());
+    }
+    EXPECT_EQ(raced.size(), 30u) << "a year of seasons races every track";
 }
 
 }  // namespace
