@@ -258,7 +258,7 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.answer(c.endpoint, c.answer);
         c.check();
         // A paid pack shows its coins at once; the other grants leave the coin display alone.
-        EXPECT_EQ(w.menu().moneyText->text, std::string(c.endpoint) == "purchaseMoney" ? "20000" : "5000");
+        EXPECT_EQ(w.menu().moneyText->text, std::string(c.what) == "money pack" ? "20000" : "5000");
     }
 }
 
