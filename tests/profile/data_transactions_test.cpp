@@ -257,7 +257,8 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.world.runFor(30.0);  // no wait ends them
         w.answer(c.endpoint, c.answer);
         c.check();
-        EXPECT_EQ(w.menu().moneyText->text, "5000") << "grants leave the displays to the next refresh";
+        // A bought pack's new total shows at once; other grants leave the coins as they were shown.
+        EXPECT_EQ(w.menu().moneyText->text, std::string(c.what) == "money pack" ? "20000" : "5000");
     }
 }
 
