@@ -257,7 +257,7 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.world.runFor(30.0);  // no wait ends them
         w.answer(c.endpoint, c.answer);
         c.check();
-        // A paid pack shows its coins at once; the other grants leave the coin display alone.
+        // A bought pack's new total shows at once; other grants leave the coins as they were shown.
         EXPECT_EQ(w.menu().moneyText->text, std::string(c.what) == "money pack" ? "20000" : "5000");
     }
 }

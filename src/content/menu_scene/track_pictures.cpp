@@ -12,8 +12,8 @@
 namespace dh {
 namespace {
 
-constexpr float kMargin = 18.0f;  // pixels around the road
-constexpr int kSamples = 72;      // points along the centre line
+constexpr float kMargin = 14.0f;  // pixels around the road
+constexpr int kSamples = 48;      // points along the centre line
 
 const Vec4 kGrassLow{0.22f, 0.45f, 0.2f, 1.0f};
 const Vec4 kGrassHigh{0.36f, 0.62f, 0.28f, 1.0f};
@@ -82,13 +82,13 @@ SpriteRef drawRoute(std::vector<Vec2> route, const std::string& name) {
     const SpriteShape road = roadShape(route);
 
     SpriteCanvas c(kTrackPictureWidth, kTrackPictureHeight);
-    c.fill(roundedBoxShape({w / 2, h / 2}, {w / 2, h / 2}, 14.0f),
+    c.fill(roundedBoxShape({w / 2, h / 2}, {w / 2, h / 2}, 11.0f),
            [h](Vec2 p) { return glm::mix(kGrassLow, kGrassHigh, std::clamp(p.y / h, 0.0f, 1.0f)); });
-    c.fill(grownShape(road, 9.0f), Vec4(0.0f, 0.0f, 0.0f, 0.25f));
-    c.fill(grownShape(road, 7.5f), kKerb);
-    c.fill(grownShape(road, 5.5f), kAsphalt);
-    c.fill(circleShape(route.front(), 7.0f), kKerb);
-    c.fill(circleShape(route.front(), 4.0f), Vec4(1.0f, 0.55f, 0.1f, 1.0f));
+    c.fill(grownShape(road, 7.0f), Vec4(0.0f, 0.0f, 0.0f, 0.25f));
+    c.fill(grownShape(road, 6.0f), kKerb);
+    c.fill(grownShape(road, 4.5f), kAsphalt);
+    c.fill(circleShape(route.front(), 5.5f), kKerb);
+    c.fill(circleShape(route.front(), 3.2f), Vec4(1.0f, 0.55f, 0.1f, 1.0f));
     return c.finish(name);
 }
 

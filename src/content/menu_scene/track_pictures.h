@@ -6,8 +6,8 @@
 
 namespace dh {
 
-inline constexpr int kTrackPictureWidth = 320;  // pixels; 16:9
-inline constexpr int kTrackPictureHeight = 180;
+inline constexpr int kTrackPictureWidth = 256;  // pixels; 16:9
+inline constexpr int kTrackPictureHeight = 144;
 
 AssetRef trackPictureRef(int track);  // "track/picture/N", N = 0..29
 
