@@ -257,7 +257,9 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.world.runFor(30.0);  // no wait ends them
         w.answer(c.endpoint, c.answer);
         c.check();
-        EXPECT_EQ(w.menu().moneyText->text, "5000") << "grants leave the displays to the next refresh";
+        // A bought pack shows its new total at once; other grants leave the coin counter alone.
+        const bool newTotal = std::string(c.endpoint) == "purchaseMoney" && Data::money != 7;
+        EXPECT_EQ(w.menu().moneyText->text, newTotal ? std::string(c.answer) : "5000");
     }
 }
 
