@@ -257,9 +257,8 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.world.runFor(30.0);  // no wait ends them
         w.answer(c.endpoint, c.answer);
         c.check();
-        // A bought pack shows its new total at once; other grants leave the coin counter alone.
-        const bool newTotal = std::string(c.endpoint) == "purchaseMoney" && Data::money != 7;
-        EXPECT_EQ(w.menu().moneyText->text, newTotal ? std::string(c.answer) : "5000");
+        // A paid pack shows its coins at once; the other grants leave the coin display alone.
+        EXPECT_EQ(w.menu().moneyText->text, std::string(c.what) == "money pack" ? "20000" : "5000");
     }
 }
 
