@@ -14,7 +14,9 @@ if [ ! -x "$program" ]; then
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF >/dev/null
   cmake --build "$root/build" -j "$jobs" --target deadheat >/dev/null
 fi
-logs=${DH_SOAK_LOGS:-$(mktemp -d)}
+logs=${DH_SOAK_LOGS:-}
+keep=1
+if [ -z "$logs" ]; then logs=$(mktemp -d) keep=0; fi
 mkdir -p "$logs"
 
 race() {
@@ -34,4 +36,6 @@ export program logs
 seq "$first" $(( first + count - 1 )) | xargs -P "$jobs" -I{} bash -c 'race {}' | tee "$logs/summary.txt"
 failed=$(grep -c '^FAIL' "$logs/summary.txt" || true)
 echo "$count races, $failed did not end"
+# A scratch folder goes when every race ended; a failed race's output stays for a look.
+if [ "$failed" -eq 0 ] && [ "$keep" -eq 0 ]; then rm -rf "$logs"; fi
 [ "$failed" -eq 0 ]

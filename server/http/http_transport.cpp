@@ -59,9 +59,10 @@ struct HttpTransport::Impl {
     std::optional<ssl::context> tls;
 
     // One event loop per I/O thread, each with its share of the connections: no lock between the threads
-    // on the way of a request. The first also runs the acceptor.
-    net::io_context io{1};
+    // on the way of a request. The first also runs the acceptor; an accept still pending in it holds a socket
+    // of another loop, so the other loops are declared first (and destroyed last).
     std::vector<std::unique_ptr<net::io_context>> moreLoops;
+    net::io_context io{1};
     std::size_t nextLoop = 0;
     // Keep the I/O threads running while a worker still has an answer to hand back, even once the acceptor
     // is closed and no socket operation is pending.

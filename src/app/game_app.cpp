@@ -21,8 +21,10 @@
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
 #include "content/loading_screen.h"
+#include "content/music_clips.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
+#include "content/sandbox_screens/sandbox_screens.h"
 #include "content/showcase/showcase_scene.h"
 #include "content/sound_clips.h"
 #include "content/track_objects/track_objects.h"
@@ -45,9 +47,13 @@
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
+#include "services/sandbox_purchases.h"
+#include "services/sandbox_rewarded_ads.h"
 #include "services/settled_http_client.h"
 #include "services/system_device.h"
 #include "services/user_folders.h"
+#include "store/store_listings.h"
+#include "store/store_services.h"
 
 namespace dh {
 
@@ -55,7 +61,6 @@ namespace {
 
 constexpr double kMaxCatchUp = 0.25;  // seconds of wall time one loop turn may advance the game
 constexpr double kResultSettleSeconds = 4.0;  // after a race's result: the result canvas has slid in
-constexpr int kAnswerWaitMs = 10000;  // the game's own longest wait for an answer
 constexpr double kBenchmarkStartSeconds = 8.0;  // game time after a race scene's load
 
 }  // namespace
@@ -64,6 +69,8 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
     world_.reset();  // components first: they may still hold sounds and sprites
+    ads_.reset();
+    purchases_.reset();
     frontend_.reset();
     // The client before the server: a kept-alive connection it still held would keep the
     // server's worker waiting out its keep-alive time at stop.
@@ -174,6 +181,11 @@ bool GameApp::start(std::string& error) {
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
     world_->addSystem<RenderSettings>();
     world_->addSystem<AudioSystem>(audio);
+    // No platform store or ad network on the desktop: the game's own sandbox screens stand in.
+    auto* sandbox = world_->addSystem<SandboxScreens>(*world_);
+    purchases_ = std::make_unique<SandboxPurchases>(*sandbox, storeListings());
+    ads_ = std::make_unique<SandboxRewardedAds>(*sandbox);
+    world_->addSystem<StoreServices>(purchases_.get(), ads_.get());
     world_->input().setScreenSize(frontend_ ? frontend_->width() : options_.width,
                                   frontend_ ? frontend_->height() : options_.height);
     // Offscreen frames are the size asked for, whatever the offscreen window reports.
@@ -184,13 +196,14 @@ bool GameApp::start(std::string& error) {
     // Content: the scenes the game can open.
     // Without a sound device only the clips' lengths count (a source plays for as long).
     const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
+    const auto music = std::make_shared<const MusicClips>(synthesizeMusicClips(44100, audio != nullptr));
     registerShowcaseScene(*world_, sounds);
     registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
-    registerRaceScenes(*world_, RaceSceneContent{sounds});  // a refused track file is logged
+    registerRaceScenes(*world_, RaceSceneContent{sounds, music});  // a refused track file is logged
     registerTrackPictures(*catalog_);
-    registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get()});
+    registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
@@ -281,13 +294,9 @@ void GameApp::presentLoadingScreen() {
 
 int GameApp::runBenchmarkFrames() {
     const int track = *options_.race;
-    // A development run's settled client waits in its own poll; a plain one is waited for here.
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] {
-        if (curl) curl->waitForAnswers(kAnswerWaitMs);
-    };
     std::string error;
-    if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
+    // The development race's settled client waits for each answer in its own poll.
+    if (!prepareRaceProfile(*world_, track, {}, error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
     }

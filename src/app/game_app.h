@@ -19,6 +19,8 @@ class EmbeddedServer;
 class AssetCatalog;
 class SettingsStore;
 class Device;
+class PurchaseService;
+class RewardedAds;
 
 class GameApp {
 public:
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<PurchaseService> purchases_;  // desktop sandboxes, drawn in the world
+    std::unique_ptr<RewardedAds> ads_;
     std::unique_ptr<Frontend> frontend_;  // none headless
     std::unique_ptr<AssetCatalog> catalog_;
     std::unique_ptr<World> world_;

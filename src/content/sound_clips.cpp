@@ -7,38 +7,17 @@
 #include <memory>
 #include <numbers>
 
+#include "content/synth_parts.h"
+
 namespace dh {
 
 namespace {
 
-constexpr double kTau = 2.0 * std::numbers::pi;
+using synth::kTau;
+using synth::LowPass;
+using synth::Noise;
+
 constexpr float kPeak = 0.9f;  // every clip is normalised to this peak
-
-// Deterministic white noise in -1..1.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed) {}
-    float next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-// One-pole low-pass; `cutoff` in Hz may change per sample.
-class LowPass {
-public:
-    float step(float x, double cutoff, int rate) {
-        const double a = 1.0 - std::exp(-kTau * cutoff / rate);
-        y_ += static_cast<float>(a) * (x - y_);
-        return y_;
-    }
-
-private:
-    float y_ = 0.0f;
-};
 
 AudioClipRef make(const std::string& name, int rate, bool withSamples, double seconds, const std::function<float(double t)>& sample) {
     auto clip = std::make_shared<AudioClip>();

@@ -214,21 +214,30 @@ void Data::purchaseMoney(int amount) {
         const auto total = wire::parseInt(answer);
         if (!total) return;
         money = *total;
-        if (MainMenu* m = menu()) m->coinsSound();
+        if (MainMenu* m = menu()) {
+            scene::setText(m->moneyText, wire::formatInt(money));  // seen at once, as any money change
+            m->coinsSound();
+        }
     });
 }
 
 void Data::purchaseBox() {
     sendUnawaited("purchaseBox", {user, "1"}, [](const std::string&) {
         boxes1 = cappedAdd(boxes1, 1);
-        if (MainMenu* m = menu()) m->coinsSound();
+        if (MainMenu* m = menu()) {
+            m->ActivateBoxes();
+            m->coinsSound();
+        }
     });
 }
 
 void Data::purchaseBag() {
     sendUnawaited("purchaseBag", {user, "1"}, [](const std::string&) {
         bags += 1;
-        if (MainMenu* m = menu()) m->coinsSound();
+        if (MainMenu* m = menu()) {
+            m->ActivateBags();
+            m->coinsSound();
+        }
     });
 }
 

@@ -134,7 +134,7 @@ public:
     std::vector<CarVariables*> cars;        // every car created for this race, creation order
     std::vector<CarVariables*> carsRuning;  // cars still racing
     std::vector<CarVariables*> winers;      // finished cars, finishing order
-    musicGame* music = nullptr;             // scene: race music (comes with the music; unset until then)
+    musicGame* music = nullptr;             // scene: race music
     CarVariables* player = nullptr;         // the player's car
     int bonus = 0;                          // money added to the reward in a bonus race: 200 or 0
     std::string bonusStr = "no";            // "yes" in a bonus race; sent with the result

@@ -2,6 +2,7 @@
 // and the result canvas.
 #include <algorithm>
 
+#include "audio/music_game.h"
 #include "engine/animation/animator.h"
 #include "engine/game_object.h"
 #include "engine/audio/audio_source.h"
@@ -99,6 +100,7 @@ Routine adminRace::winE() {
         startRoutine(Save());
     else
         startRoutine(winTutorial());
+    if (music) music->playMusicEnd();
     if (position < 4) startRoutine(dance());
     startRoutine(resetPower());
     ready = false;

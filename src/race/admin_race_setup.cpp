@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/music_game.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text_label.h"
 #include "engine/world.h"
@@ -202,6 +203,7 @@ Routine adminRace::go() {
     for (CarVariables* car : std::vector<CarVariables*>(carsRuning)) startCar(car);
     scene::setActive(panelControls, true);
     if (!hasFirst()) scene::setActive(panelTutorial1, true);
+    if (music) music->PlayMusic();
 }
 
 }  // namespace dh

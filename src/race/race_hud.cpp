@@ -42,6 +42,12 @@ std::string RaceHud::raceClock(double seconds) {
     return text;
 }
 
+bool RaceHud::headingAgainst(Vec3 velocity, Vec3 toTarget) {
+    velocity.y = toTarget.y = 0.0f;
+    const float speed = glm::length(velocity), away = glm::length(toTarget);
+    return speed > 2.0f && away > 0.5f && glm::dot(velocity, toTarget) < -0.3f * speed * away;
+}
+
 void RaceHud::update() {
     const adminRace* race = adminRace::admin;
     CarVariables* car = race ? race->player : nullptr;
@@ -67,13 +73,8 @@ void RaceHud::update() {
     // Wrong way: moving away from the point the route leads to.
     if (!wrongWay) return;
     bool against = false;
-    if (releasedAt_ >= 0.0 && car->target && car->rigidBody && !car->respawning) {
-        Vec3 v = car->rigidBody->velocity();
-        Vec3 to = car->target->position() - car->transform().position();
-        v.y = to.y = 0.0f;
-        const float speed = glm::length(v), away = glm::length(to);
-        against = speed > 2.0f && away > 0.5f && glm::dot(v, to) < -0.3f * speed * away;
-    }
+    if (releasedAt_ >= 0.0 && car->target && car->rigidBody && !car->respawning)
+        against = headingAgainst(car->rigidBody->velocity(), car->target->position() - car->transform().position());
     const bool shown = wrongWay->activeSelf();
     against_ = against != shown ? against_ + world().deltaTime() : 0.0;
     if (against_ >= kWrongWaySeconds) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace dh {
 
@@ -38,6 +39,9 @@ public:
     static int lapOf(float progress, int laps, int sections);
     // "m:ss.t".
     static std::string raceClock(double seconds);
+    // Moving away from the point the route leads to: over 2 m/s, more than about 107 degrees
+    // off it on the ground plane.
+    static bool headingAgainst(Vec3 velocity, Vec3 toTarget);
 
 private:
     double releasedAt_ = -1.0;

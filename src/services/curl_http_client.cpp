@@ -2,9 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -160,21 +158,6 @@ std::size_t CurlHttpClient::inFlight() const { return state_->transfers.size(); 
 
 void CurlHttpClient::waitForActivity(int maxMs) {
     if (state_->multi) curl_multi_poll(state_->multi, nullptr, 0, maxMs, nullptr);
-}
-
-void CurlHttpClient::waitForAnswers(int maxMs) {
-    State& s = *state_;
-    if (!s.multi || s.transfers.empty()) return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    for (;;) {
-        int running = 0;
-        curl_multi_perform(s.multi, &running);  // finished transfers wait in curl's queue for poll()
-        if (running == 0) return;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return;
-        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(std::min<long long>(left, 20)), nullptr);
-    }
 }
 
 }  // namespace dh

@@ -34,10 +34,6 @@ public:
     // Blocks until a transfer's socket is ready or `maxMs` pass. For network tests and
     // tools that wait on purpose; the game loop never calls it.
     void waitForActivity(int maxMs);
-    // Blocks until every open transfer is done or `maxMs` pass. Their handlers still run at the
-    // next poll(), so each answer arrives at the first poll after its request, however fast the
-    // server is: a run against a local server is the same run every time.
-    void waitForAnswers(int maxMs);
 
 private:
     struct State;

@@ -1,7 +1,7 @@
 // The player's path through the real program, offscreen, driven by the automation like a player,
-// against a game server on loopback: a new device's first start with the tutorial race and the
-// naming, the menu that creates the player with that name, then races the server records, and a
-// restart of the program that finds the same record.
+// against a game server on loopback: a new device's first start in the menu, the tutorial race
+// and the naming, a race from the menu the server records and back, and a restart of the program
+// that finds the same record.
 // The server's record is checked after every step; the screenshots stay in e2e-screenshots/ of the
 // build folder for a reviewer.
 #include <curl/curl.h>
@@ -75,6 +75,7 @@ int storedPlayers(const fs::path& database, const std::string& device) {
 struct Record {
     std::string newPlayer;
     std::string name;
+    std::string gender;
     int money = 0;
     int boxes1 = 0;
     std::vector<int> board;
@@ -86,27 +87,12 @@ Record recordOf(const std::string& base, const std::string& device) {
     Record r;
     if (f.size() != 19) return r;
     r.newPlayer = std::string(f[0]);
-    r.money = wire::parseInt(f[14]).value_or(-1);
     r.name = std::string(f[15]);
+    r.gender = std::string(f[11]);
+    r.money = wire::parseInt(f[14]).value_or(-1);
     r.boxes1 = wire::parseInt(f[7]).value_or(-1);
     r.board = wire::parseIntList(f[4]).value_or(std::vector<int>{});
     return r;
-}
-
-// "place 3, points 84, time 0:41, stars 2, reward 250, par 78 s" from the race run's report.
-struct RaceLine {
-    int place = 0, stars = -1, reward = -1;
-};
-RaceLine raceLineOf(const std::string& out) {
-    RaceLine r;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        int minutes = 0, seconds = 0, par = 0;
-        if (std::sscanf(line.c_str(), "place %d, points %*d, time %d:%d, stars %d, reward %d, par %d s", &r.place, &minutes,
-                        &seconds, &r.stars, &r.reward, &par) == 6)
-            return r;
-    }
-    return RaceLine{};
 }
 
 std::string scriptLine(const nlohmann::json& command) { return command.dump() + "\n"; }
@@ -154,25 +140,57 @@ protected:
     std::string base;
 };
 
+// What the player saw of an object, by the script's reads in order ("text" of each "read" of `name`).
+std::vector<std::string> readsOf(const std::string& out, const std::string& name) {
+    std::vector<std::string> texts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+        if (report.is_object() && report.value("read", "") == name) texts.push_back(report.value("text", ""));
+    }
+    return texts;
+}
+
+// From the menu's main page: PLAY, the level's car choice, GO!, the race on the computer driver
+// to its result, the score page and back to the menu.
+std::string raceFromTheMenu(const fs::path& shots, const std::string& prefix) {
+    return scriptLine({{"cmd", "tap"}, {"name", "ButtonPlay"}}) + scriptLine({{"cmd", "advance"}, {"seconds", 0.4}}) +
+           scriptLine({{"cmd", "tap"}, {"name", "buttonCheckLevel"}}) +
+           scriptLine({{"cmd", "advance"}, {"seconds", 0.8}}) +
+           scriptLine({{"cmd", "screenshot"}, {"file", (shots / (prefix + "-level-car.png")).string()}}) +
+           scriptLine({{"cmd", "tap"}, {"name", "buttonPlayLevel"}}) +
+           scriptLine({{"cmd", "waitFor"}, {"name", "canvasWin"}, {"active", true}, {"limit", 600}}) +
+           scriptLine({{"cmd", "advance"}, {"seconds", 1}}) +
+           scriptLine({{"cmd", "screenshot"}, {"file", (shots / (prefix + "-result.png")).string()}}) +
+           scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}}) +
+           scriptLine({{"cmd", "advance"}, {"seconds", 1}}) +
+           scriptLine({{"cmd", "screenshot"}, {"file", (shots / (prefix + "-score.png")).string()}}) +
+           scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}}) +
+           scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 60}}) +
+           scriptLine({{"cmd", "advance"}, {"seconds", 1}}) +
+           scriptLine({{"cmd", "screenshot"}, {"file", (shots / (prefix + "-menu-after.png")).string()}}) +
+           scriptLine({{"cmd", "read"}, {"name", "moneyText"}});
+}
+
 TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFindsTheSameRecord) {
-    // 1. First start on a new device: the menu, whose Play starts the tutorial race with its
-    //    steering hint. A finger drags across the steering area, the computer driver brings the
-    //    car home; then the pages, the gender, a refused name and a good one, and the way back to
-    //    the menu.
+    // 1. First start on a new device: the menu, PLAY starts the tutorial race with its steering
+    //    hint. A finger drags across the steering area, the computer driver brings the car home;
+    //    then the pages, the gender, a refused name and a good one, the menu with the new player,
+    //    a race from the level's car choice, its result and back to the menu.
     const fs::path first = home / "first.jsonl";
-    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "ButtonPlay"}, {"active", true}, {"limit", 10}})
-                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})  // the main page slides in
-                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "0-first-menu.png").string()}})
+    std::ofstream(first) << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "1-first-start.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "ButtonPlay"}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 10}})
-                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "1-tutorial-hint.png").string()}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial1"}, {"active", true}, {"limit", 30}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "2-tutorial-hint.png").string()}})
                          << scriptLine({{"cmd", "press"}, {"name", "touchFild"}, {"finger", 1}})
                          << scriptLine({{"cmd", "drag"}, {"finger", 1}, {"to", {1300, 260}}, {"seconds", 0.6}})
                          << scriptLine({{"cmd", "drag"}, {"finger", 1}, {"to", {700, 260}}, {"seconds", 0.6}})
                          << scriptLine({{"cmd", "release"}, {"finger", 1}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial2"}, {"active", true}, {"limit", 400}})
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelTutorial2"}, {"active", true}, {"limit", 600}})
                          << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})  // the pop-up opens
-                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "2-tutorial-page.png").string()}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-tutorial-page.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelTutorial2/next"}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelTutorial3/next"}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelGender/female"}})
@@ -181,15 +199,17 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
                          << scriptLine({{"cmd", "advance"}, {"seconds", 0.5}})
                          << scriptLine({{"cmd", "read"}, {"name", "panelName"}})
                          << scriptLine({{"cmd", "type"}, {"name", "nameInputFild"}, {"text", "ice"}})
-                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "3-naming.png").string()}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-naming.png").string()}})
                          << scriptLine({{"cmd", "tap"}, {"name", "panelName/save"}})
-                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
-                         << scriptLine({{"cmd", "advance"}, {"seconds", 2}})  // the menu saves the typed name
-                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "4-menu.png").string()}});
-    const ProgramRun tutorial = play({"--autopilot", "--script", first.string()});
-    ASSERT_EQ(tutorial.exitCode, 0) << tutorial.out << tutorial.err;
-    EXPECT_NE(tutorial.out.find(R"("read":"panelName")"), std::string::npos) << tutorial.out;
-    EXPECT_NE(tutorial.out.find(R"("active":true)"), std::string::npos) << "a two-letter name is refused\n" << tutorial.out;
+                         << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 60}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "5-menu-named.png").string()}})
+                         << scriptLine({{"cmd", "read"}, {"name", "moneyText"}})
+                         << raceFromTheMenu(shots, "6");
+    const ProgramRun firstStart = play({"--autopilot", "--script", first.string()});
+    ASSERT_EQ(firstStart.exitCode, 0) << firstStart.out << firstStart.err;
+    EXPECT_NE(firstStart.out.find(R"("active":true)"), std::string::npos)
+        << "a two-letter name is refused: the name page stays\n" << firstStart.out;
     const nlohmann::json settings = nlohmann::json::parse(readFile(home / "config/deadheat/settings.json"), nullptr, false);
     EXPECT_EQ(settings.value("first", 0), 1) << "the finished tutorial is remembered on the device";
     const std::string device = [&] {
@@ -198,44 +218,45 @@ TEST_F(PlayerPath, FirstStartTutorialNamingThenRecordedRacesAndARestartThatFinds
         return id;
     }();
     ASSERT_FALSE(device.empty());
-    // The menu after the tutorial made the player with the typed name; the tutorial race itself
-    // saved nothing.
     EXPECT_EQ(storedPlayers(database, device), 1);
-    const Record afterTutorial = recordOf(base, device);
-    EXPECT_EQ(afterTutorial.name, "Alice") << "the name typed in the tutorial race";
-    EXPECT_EQ(afterTutorial.money, 2000) << "the starting coins, no race reward";
-    for (int b : afterTutorial.board) EXPECT_EQ(b, 0) << "no level recorded by the tutorial";
 
-    // 2. A race on this device: the server scores the race and pays it.
-    const ProgramRun race = play({"--race", "0", "--autopilot", "--screenshot", (shots / "5-result.png").string(),
-                                  "--at", "100000"});
-    ASSERT_EQ(race.exitCode, 0) << race.out << race.err;
-    const RaceLine one = raceLineOf(race.out);
-    ASSERT_GT(one.place, 0) << race.out;
-    EXPECT_EQ(storedPlayers(database, device), 1);
-    const Record afterOne = recordOf(base, device);
-    EXPECT_EQ(afterOne.newPlayer, "old");
-    EXPECT_EQ(afterOne.money, 2000 + one.reward) << "the starting coins and the race reward";
-    ASSERT_FALSE(afterOne.board.empty());
+    // The menu showed what the server holds: the starting coins after the tutorial (which saved
+    // no result), then those and the race reward.
+    const std::vector<std::string> coins = readsOf(firstStart.out, "moneyText");
+    ASSERT_EQ(coins.size(), 2u) << firstStart.out;
+    EXPECT_EQ(coins[0], "2000");
+    const Record afterFirst = recordOf(base, device);
+    EXPECT_EQ(afterFirst.name, "Alice") << "the tutorial's name reached the server";
+    EXPECT_EQ(afterFirst.gender, "f");
+    EXPECT_EQ(std::to_string(afterFirst.money), coins[1]);
+    EXPECT_GT(afterFirst.money, 2000) << "the race paid";
     int best = 0;
-    for (int b : afterOne.board) best = std::max(best, b);
+    for (int b : afterFirst.board) best = std::max(best, b);
     EXPECT_GE(best, 2000) << "the level's best total: at least the time score under par";
 
-    // 3. The program starts again on the same device and finds the same record: the next race adds to it.
-    const ProgramRun again = play({"--race", "0", "--autopilot", "--screenshot", (shots / "6-second-result.png").string(),
-                                   "--at", "100000"});
-    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
-    const RaceLine two = raceLineOf(again.out);
-    ASSERT_GT(two.place, 0) << again.out;
+    // 2. The program starts again on the same device: straight to the menu (no tutorial), the same
+    //    record, and the next race adds to it.
+    const fs::path again = home / "again.jsonl";
+    std::ofstream(again) << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}})
+                         << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
+                         << scriptLine({{"cmd", "screenshot"}, {"file", (shots / "7-restart.png").string()}})
+                         << scriptLine({{"cmd", "read"}, {"name", "moneyText"}}) << raceFromTheMenu(shots, "8");
+    const ProgramRun restart = play({"--autopilot", "--script", again.string()});
+    ASSERT_EQ(restart.exitCode, 0) << restart.out << restart.err;
+    const std::vector<std::string> later = readsOf(restart.out, "moneyText");
+    ASSERT_EQ(later.size(), 2u) << restart.out;
+    EXPECT_EQ(later[0], coins[1]) << "the restart found the same coins";
     EXPECT_EQ(storedPlayers(database, device), 1) << "the same player, not a new one";
-    const Record afterTwo = recordOf(base, device);
-    EXPECT_EQ(afterTwo.money, afterOne.money + two.reward);
-    for (std::size_t level = 0; level < afterTwo.board.size(); ++level)
-        EXPECT_GE(afterTwo.board[level], afterOne.board[level]) << "a best total never falls, level " << level;
-    EXPECT_GE(afterTwo.boxes1, afterOne.boxes1);
+    const Record afterRestart = recordOf(base, device);
+    EXPECT_EQ(afterRestart.name, "Alice");
+    EXPECT_EQ(std::to_string(afterRestart.money), later[1]);
+    EXPECT_GT(afterRestart.money, afterFirst.money);
+    for (std::size_t level = 0; level < afterRestart.board.size(); ++level)
+        EXPECT_GE(afterRestart.board[level], afterFirst.board[level]) << "a best total never falls, level " << level;
 
-    for (const char* shot : {"0-first-menu.png", "1-tutorial-hint.png", "2-tutorial-page.png", "3-naming.png", "4-menu.png", "5-result.png",
-                             "6-second-result.png"})
+    for (const char* shot : {"1-first-start.png", "2-tutorial-hint.png", "3-tutorial-page.png", "4-naming.png",
+                             "5-menu-named.png", "6-level-car.png", "6-result.png", "6-score.png", "6-menu-after.png",
+                             "7-restart.png", "8-result.png", "8-menu-after.png"})
         EXPECT_GT(fs::file_size(shots / shot), 10'000u) << shot;
 }
 
@@ -249,10 +270,10 @@ TEST(PlayerPathRace, AScriptThatLeavesTheRaceForTheMenuEndsTheRunWithoutACrash) 
                           << scriptLine({{"cmd", "tap"}, {"name", "panelWiners/buttonNext"}})
                           << scriptLine({{"cmd", "advance"}, {"seconds", 1}})
                           << scriptLine({{"cmd", "tap"}, {"name", "buttonMenu"}})
-                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelLobby"}, {"exists", true}, {"limit", 10}});
+                          << scriptLine({{"cmd", "waitFor"}, {"name", "panelMain"}, {"active", true}, {"limit", 30}});
     const ProgramRun run = runDeadheat({"--headless", "--race", "1", "--autopilot", "--script", script.string()}, home);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find(R"("waited":"panelLobby")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("waited":"panelMain")"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("the race scene was left before its result"), std::string::npos) << run.err;
     fs::remove_all(home);
 }

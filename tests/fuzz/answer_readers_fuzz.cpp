@@ -16,7 +16,7 @@ using namespace dh;
 
 namespace {
 
-enum Kind { text, integer, real, intList };
+enum Kind { text, integer, itemIndex, real, intList };  // itemIndex: a head or body number, 0..29
 
 // Reads the fields in order and stops at the first that fails, as the profile's readers do.
 bool readRecord(std::string_view record, std::initializer_list<Kind> layout) {
@@ -26,7 +26,12 @@ bool readRecord(std::string_view record, std::initializer_list<Kind> layout) {
     float x = 0.0f;
     std::vector<int> list;
     for (const Kind k : layout) {
-        const bool read = k == text ? f.text(s) : k == integer ? f.integer(i) : k == real ? f.real(x) : f.intList(list);
+        const bool read = k == text        ? f.text(s)
+                          : k == integer   ? f.integer(i)
+                          : k == itemIndex ? f.integerIn(i, 0, 29)
+                          : k == real      ? f.real(x)
+                                           : f.intList(list);
+        if (read && k == itemIndex) FUZZ_CHECK(i >= 0 && i <= 29);
         if (!read) {
             FUZZ_CHECK(!f.ok());
             return false;
@@ -53,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AnswerFields parts(answer, '|');
     std::string_view part;
     for (int i = 0; i < 8 && parts.raw(part); ++i) {
-        readRecord(part, {text, text, integer, integer, real, real, integer, intList, text});  // rival
-        readRecord(part, {text, text, integer, integer});                                      // driver
-        if (readRecord(part, {text, real, text, integer, integer})) {                           // top
+        readRecord(part, {text, text, itemIndex, itemIndex, real, real, integer, intList, text});  // rival
+        readRecord(part, {text, text, itemIndex, itemIndex});                                      // driver
+        if (readRecord(part, {text, real, text, itemIndex, itemIndex})) {                           // top
             AnswerFields top(part, '/');
             std::string name;
             float total = 0.0f;

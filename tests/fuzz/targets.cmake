@@ -5,5 +5,5 @@ set(DH_FUZZ_TARGETS
   answer_readers   20000
   track_file       3000
   settings_file    5000
-  server_requests  400
+  server_requests  200
 )

@@ -36,6 +36,24 @@ TEST(RaceHud, LapOfTheProgressOnALoop) {
     for (const Case& c : cases) EXPECT_EQ(RaceHud::lapOf(c.progress, c.laps, c.sections), c.lap) << c.progress;
 }
 
+TEST(RaceHud, WrongWayIsMovingAwayFromWhereTheRouteLeads) {
+    struct Case {
+        Vec3 velocity, toTarget;
+        bool against;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, {0, 0, 30}, false},   // on the way
+        {{0, 0, -10}, {0, 0, 30}, true},   // turned round
+        {{10, 0, 0}, {0, 0, 30}, false},   // across the road (a spin, a slide)
+        {{-6, 0, -8}, {0, 0, 30}, true},   // back at an angle
+        {{0, 0, -1}, {0, 0, 30}, false},   // rolling back slowly
+        {{0, 9, -1}, {0, 0, 30}, false},   // falling: only the ground plane counts
+        {{0, 0, -10}, {0, 0, 0.2f}, false},  // at the point itself
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RaceHud::headingAgainst(c.velocity, c.toTarget), c.against) << c.velocity.x << "," << c.velocity.z;
+}
+
 TEST(RaceHud, RaceClockShowsMinutesSecondsAndTenths) {
     EXPECT_EQ(RaceHud::raceClock(0.0), "0:00.0");
     EXPECT_EQ(RaceHud::raceClock(7.96), "0:07.9");

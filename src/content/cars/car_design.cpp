@@ -65,8 +65,7 @@ CarDriving carDriving(int number) {
     assert(number >= 0 && number < kCarCount && "car numbers run from 0 to 22");
     const CarDesign& d = kDesigns[static_cast<std::size_t>(number)];
     CarDriving v{};
-    // Speed: the garage shows ten times the race's cap (+5 per level there, +0.5 here). The two
-    // must move together (a level is worth the same in both), so this is no place to balance.
+    // Speed: the garage shows ten times the race's cap (+5 per level there, +0.5 here).
     v.maxVelocity = d.figures.velocity;
     // Steering: one affine rule for the strength and its growth, so the order the garage shows
     // holds at every level.
@@ -75,9 +74,8 @@ CarDriving carDriving(int number) {
     v.help = 2.0f;
     v.error = 1.5f;
     v.mass = static_cast<float>(d.figures.weight);
-    // Two driven wheels: acceleration 2 T / (r m), from 6.5 m/s^2 (slowest) to 7.5 (fastest). A
-    // narrow spread: a slow car out of a curve or a knock is not also the last to get going.
-    const float accel = 6.5f + 0.5f * (d.figures.velocity - 8.0f);
+    // Two driven wheels: acceleration 2 T / (r m), from 5 m/s^2 (slowest) to 7 (fastest).
+    const float accel = 5.0f + (d.figures.velocity - 8.0f);
     v.motorForce = accel * v.mass * d.look.wheelRadius / 2.0f;
     v.maxAngular = 0.6f;
     return v;

@@ -55,11 +55,9 @@ struct CarDesign {
     CarLook look{};
 };
 
-// The steering rule, in one place: strength = base + perControl * garage control. A narrow spread:
-// the starting car's weak control otherwise leaves it behind every early model in the curves.
-inline constexpr float kSteerBase = 9.5f;
-inline constexpr float kSteerPerControl = 0.3f;
-
+// The steering rule, in one place: strength = base + perControl * garage control.
+inline constexpr float kSteerBase = 8.0f;
+inline constexpr float kSteerPerControl = 0.5f;
 
 const std::array<CarDesign, kCarCount>& carDesigns();
 // Asset values of car `number` (0..22).

@@ -76,11 +76,11 @@ void infoPopUp(MenuUi& ui, GameObject* canvas, MainMenu& m) {
     const Vec2 size{900, 560};
     m.panelInfo = popUp(ui, canvas, "panelInfo", size, card);
     m.buyBox1 = infoPage(ui, card, "buyBox1", "No loot boxes", "Win races for boxes, or buy one", ui.sprites.box);
-    ui.button(m.buyBox1, "buttonBuyBox1", {0, -190}, {320, 90}, "10000", [menu] { menu->buttonBuyBox1(); });
+    ui.button(m.buyBox1, "buttonBuyBox1", {-170, -190}, {300, 90}, "10000", [menu] { menu->buttonBuyBox1(); });
     m.buyBox2 = infoPage(ui, card, "buyBox2", "No season boxes", "The top three of each season group win them",
                          ui.sprites.seasonBox);
     m.buyBag = infoPage(ui, card, "buyBag", "No loot bags", "Bags hold heads and bodies for your driver", ui.sprites.bag);
-    ui.button(m.buyBag, "buttonBuyBag", {0, -190}, {320, 90}, "5000", [menu] { menu->buttonBuyBag(); });
+    ui.button(m.buyBag, "buttonBuyBag", {-170, -190}, {300, 90}, "5000", [menu] { menu->buttonBuyBag(); });
     m.buyVip = infoPage(ui, card, "buyVip", "Special car", "This car comes with the offer", ui.sprites.star);
     m.fullItems = infoPage(ui, card, "fullItems", "Collection complete", "You already have everything this can give",
                            ui.sprites.check);

@@ -7,6 +7,7 @@
 #include "content/characters/character_portraits.h"
 #include "content/menu_scene/menu_scene_parts.h"
 #include "content/menu_scene/track_pictures.h"
+#include "content/music_objects.h"
 #include "content/sound_clips.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/audio/audio_source.h"
@@ -68,10 +69,12 @@ void buildMenuScene(World& w, const MenuSceneContent& content) {
     buildOtherPanel(ui, canvas, *m);
     buildTopBar(ui, canvas, *m);
     buildPopUps(ui, canvas, *m);
+    buildStore(ui, canvas, *m);
     buildLoadingScreen(ui, canvas, *m);
     buildInternetPanel(ui, canvas, *m);
 
     bindLoader(*w.createObject("MainLoader")->addComponent<MainLoader>());
+    buildMenuMusic(w, content.music.get());
 }
 
 void registerMenuScene(World& world, const MenuSceneContent& content) {

@@ -15,12 +15,14 @@ namespace dh {
 class World;
 class AssetCatalog;
 struct SoundClips;
+struct MusicClips;
 
 inline constexpr const char* kMenuScene = "Menu";
 
 struct MenuSceneContent {
     std::shared_ptr<const SoundClips> sounds;  // click and coins; none: silent
     AssetCatalog* catalog = nullptr;  // car and track pictures; none: the pictures stay empty
+    std::shared_ptr<const MusicClips> music;  // the menu music; none: silent
 };
 
 void registerMenuScene(World& world, const MenuSceneContent& content);

@@ -22,6 +22,8 @@ void buildPopUps(MenuUi& ui, GameObject* canvas, MainMenu& m);
 void buildLoadingScreen(MenuUi& ui, GameObject* canvas, MainMenu& m);
 // Over the loading screen too: the start-up's failures show on it.
 void buildInternetPanel(MenuUi& ui, GameObject* canvas, MainMenu& m);
+// The store component and its buttons (after the pop-ups: they go on the information pages).
+void buildStore(MenuUi& ui, GameObject* canvas, MainMenu& m);
 
 // One row of a group or top table: place, portraits, name, score. Returns the row object.
 struct TableRowWidgets {

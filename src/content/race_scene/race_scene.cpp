@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "content/cars/car_assets.h"
+#include "content/music_objects.h"
 #include "content/race_scene/podium.h"
 #include "content/race_scene/race_ui.h"
 #include "content/themes/scenery_theme.h"
@@ -10,6 +11,7 @@
 #include "content/track_objects/track_objects.h"
 #include "content/tracks/track_builder.h"
 #include "content/tracks/track_reader.h"
+#include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/navigation/navigation_system.h"
@@ -21,6 +23,7 @@
 #include "engine/world.h"
 #include "race/admin_race.h"
 #include "services/log.h"
+#include "store/ads.h"
 #include "track/sky_box.h"
 #include "vehicles/camera3th.h"
 
@@ -146,12 +149,22 @@ void buildRaceScene(World& w, int track, const TrackLayout& layout, const RaceSc
         race->clicSound = content.sounds->click;
         race->tapSound = content.sounds->click;
     }
+    race->music = buildRaceMusic(w, content.music.get());
     buildPodium(w, *race, podium.at, podium.heading);
     RaceUiTrack ui;
     ui.laps = layout.loop ? layout.laps : 0;
     ui.sections = static_cast<int>(layout.sections.size());
     ui.sounds = content.sounds.get();
     buildRaceUi(w, *race, ui);
+
+    // The rewarded ad, watched from the score page for the race reward once more. Its button
+    // shows while an ad is ready.
+    auto* ads = w.createObject("Ads")->addComponent<Ads>();
+    if (race->panelScore) {
+        ads->buttonAd = uiButton(w, race->panelScore, "buttonAd", {410, -370}, {330, 100}, "Watch ad: x2",
+                                 [ads] { ads->showAd(); });
+        ads->buttonAd->setActive(false);
+    }
 }
 
 }  // namespace dh

@@ -17,9 +17,11 @@ namespace dh {
 
 class World;
 struct SoundClips;
+struct MusicClips;
 
 struct RaceSceneContent {
     std::shared_ptr<const SoundClips> sounds;  // button click, roulette tick, track objects; none: silent
+    std::shared_ptr<const MusicClips> music;   // the race music; none: silent
 };
 
 inline constexpr int kTrackCount = 30;

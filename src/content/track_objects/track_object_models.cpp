@@ -135,18 +135,19 @@ GameObject* buildPickup(World& w, const SoundsRef& sounds) {
     root->addComponent<Candidates>();
     root->addComponent<AudioSource>();
     auto* loot = root->addComponent<Loot>();
-    part(w, root, "shadow", disc, shadow, Vec3(0.0f, 0.03f, 0.0f));
-
+    // The visual is the shadow on the road and, above it, the turning, floating crate.
     GameObject* visual = w.createObject("visual", root);
-    visual->transform().setLocalPosition(Vec3(0.0f, 1.2f, 0.0f));
-    visual->transform().setLocalEulerAngles(Vec3(20.0f, 0.0f, 20.0f));
-    auto* motion = visual->addComponent<EffectMotion>();
+    part(w, visual, "shadow", disc, shadow, Vec3(0.0f, 0.03f, 0.0f));
+    GameObject* crate = w.createObject("crate", visual);
+    crate->transform().setLocalPosition(Vec3(0.0f, 1.2f, 0.0f));
+    crate->transform().setLocalEulerAngles(Vec3(20.0f, 0.0f, 20.0f));
+    auto* motion = crate->addComponent<EffectMotion>();
     motion->spinDegrees = 120.0f;
     motion->bobHeight = 0.18f;
     motion->bobPeriod = 1.6f;
-    part(w, visual, "crate", crateMesh(), frame);
-    part(w, visual, "core", orb, core);
-    part(w, visual, "halo", glowBall, halo);
+    part(w, crate, "frame", crateMesh(), frame);
+    part(w, crate, "core", orb, core);
+    part(w, crate, "halo", glowBall, halo);
     loot->visual = visual;
     loot->takeLoot = takeLootTemplate();
     if (sounds) loot->lootSound = sounds->pickup;
@@ -216,7 +217,7 @@ GameObject* buildMissile(World& w, const SoundsRef& sounds) {
     flash->endScale = Vec3(0.0f);
     flash->grow = 0.15f;
     flash->fade = 0.4f;
-    smokePuffs(w, boom, 6, 0.9f, 3.0f);
+    smokePuffs(w, boom, 4, 0.9f, 3.0f);
     boom->setActive(false);
     shot->tail = tail;
     shot->explosion = boom;
@@ -256,7 +257,7 @@ GameObject* buildOil(World& w, const SoundsRef& sounds) {
     root->addComponent<AudioSource>();
     auto* o = root->addComponent<oil>();
     GameObject* smoke = w.createObject("smoke", root);
-    smokePuffs(w, smoke, 5, 0.8f, 3.0f);
+    smokePuffs(w, smoke, 3, 0.8f, 3.0f);
     smoke->setActive(false);
     o->smoke = smoke;
     if (sounds) {

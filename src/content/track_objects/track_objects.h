@@ -2,8 +2,8 @@
 // and the builder that stands them on a laid-out track.
 //
 // Templates (object trees; every one is cheap to instantiate, meshes and materials are shared):
-//   pickup    tagged "hit": capsule trigger, Loot, Candidates; a turning, floating crate with a
-//             glowing core ("visual")
+//   pickup    tagged "hit": capsule trigger, Loot, Candidates; "visual": its shadow and a turning,
+//             floating crate with a glowing core
 //   Missile   kinematic body with a capsule trigger along x, missile; body, "tail" (flame and
 //             smoke trail), "explosion" (hidden: fireball and smoke)
 //   Oil       trigger box on the trigger layer, oil; the slick decal and "smoke" (hidden)

@@ -1,0 +1,445 @@
+#include "content/music_clips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "content/synth_parts.h"
+
+namespace dh {
+
+namespace {
+
+using synth::kTau;
+using synth::LowPass;
+using synth::Noise;
+
+constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+
+// A tune's frame: tempo, length, key and the chord of each bar (root as a scale degree).
+struct Tune {
+    double bpm = 120.0;
+    int bars = 8;
+    int tonic = 57;  // MIDI note of the key's root, bass octave
+    const int* scale = kMinor;
+    std::vector<int> chords;  // one root degree per bar
+
+    double beatSeconds() const { return 60.0 / bpm; }
+    double seconds() const { return bars * 4 * beatSeconds(); }
+    // MIDI note of scale degree `d` (may be negative or beyond an octave) above the tonic.
+    int note(int d) const {
+        const int octave = d >= 0 ? d / 7 : -((-d + 6) / 7);
+        return tonic + 12 * octave + scale[d - 7 * octave];
+    }
+    int chordAt(double beat) const {
+        const int bar = std::clamp(static_cast<int>(beat / 4.0), 0, bars - 1);
+        return chords[static_cast<std::size_t>(bar) % chords.size()];
+    }
+};
+
+double hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+
+enum class Voice { Bass, Lead, Pluck, Pad, Bell };
+enum class Drum { Kick, Snare, Hat, OpenHat };
+
+// Renders notes into a buffer of one tune's length. Each note runs its own oscillator from its
+// start to its end plus a release; envelopes step by multiplication, not per-sample exp.
+class Score {
+public:
+    Score(const Tune& tune, int rate) : tune_(tune), rate_(rate) {
+        out_.assign(static_cast<std::size_t>(std::lround(tune.seconds() * rate)), 0.0f);
+    }
+
+    // `beat` and `beats` in quarter notes from the start of the tune. Notes of one voice, pitch
+    // and length sound the same wherever they fall, so each is rendered once and mixed in.
+    void note(Voice v, double beat, double beats, int midi, float amp) {
+        const std::size_t length = frames(beats * tune_.beatSeconds());
+        const auto key = std::make_tuple(static_cast<int>(v), midi, length);
+        auto it = notes_.find(key);
+        if (it == notes_.end()) it = notes_.emplace(key, renderNote(v, length, midi)).first;
+        mix(it->second, at(beat), amp);
+    }
+
+    void drum(Drum d, double beat, float amp) {
+        auto it = drums_.find(static_cast<int>(d));
+        if (it == drums_.end()) it = drums_.emplace(static_cast<int>(d), renderDrum(d)).first;
+        mix(it->second, at(beat), amp);
+    }
+
+    std::vector<float> renderNote(Voice v, std::size_t lengthFrames, int midi) const {
+        const double f = hz(midi);
+        const double dt = 1.0 / rate_;
+        const double length = static_cast<double>(lengthFrames) * dt;
+        const double release = v == Voice::Pad ? 0.35 : v == Voice::Bell ? 0.6 : 0.05;
+        std::vector<float> out(lengthFrames + frames(release));
+        const std::size_t from = 0, to = out.size();
+        double phase = 0.0, phase2 = 0.0, phase3 = 0.0;
+        LowPass lp;
+        float cutoff = 0.0f;
+        const float leadCutoff = LowPass::coefficient(2600.0, rate_), padCutoff = LowPass::coefficient(900.0, rate_);
+        float decay = 1.0f;
+        const float decayStep = static_cast<float>(std::exp(-dt / (v == Voice::Pluck  ? 0.22
+                                                                   : v == Voice::Bell ? 0.5
+                                                                   : v == Voice::Bass ? 0.45
+                                                                                      : 3.0)));
+        for (std::size_t i = from; i < to; ++i) {
+            const double t = static_cast<double>(i - from) * dt;
+            const double attack = v == Voice::Pad ? 0.25 : v == Voice::Lead ? 0.012 : 0.004;
+            double env = std::min(1.0, t / attack) * decay;
+            if (t > length) env *= std::max(0.0, 1.0 - (t - length) / release);
+            decay *= decayStep;
+            float s = 0.0f;
+            switch (v) {
+                case Voice::Bass: {
+                    phase += f * dt;
+                    const float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
+                    const double half = 0.5 * phase - std::floor(0.5 * phase);
+                    const float sub = static_cast<float>(4.0 * std::fabs(half - 0.5) - 1.0);  // an octave down
+                    if ((i & 31) == 0) cutoff = LowPass::coefficient(350.0 + 1400.0 * decay, rate_);
+                    s = lp.step(saw, cutoff) + 0.5f * sub;
+                    break;
+                }
+                case Voice::Lead: {
+                    const double vibrato = t > 0.15 ? 0.004 * std::sin(kTau * 5.5 * t) : 0.0;
+                    phase += f * (1.0 + vibrato) * dt;
+                    const double p = phase - std::floor(phase);
+                    const float pulse = p < 0.3 ? 1.0f : -0.6f;
+                    s = lp.step(pulse, leadCutoff);
+                    break;
+                }
+                case Voice::Pluck: {
+                    phase += f * dt;
+                    const double p = phase - std::floor(phase);
+                    const double p2 = 2.0 * p - std::floor(2.0 * p);
+                    s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0 + 0.3 * (4.0 * std::fabs(p2 - 0.5) - 1.0));
+                    break;
+                }
+                case Voice::Pad: {
+                    phase += f * 0.997 * dt;
+                    phase2 += f * 1.003 * dt;
+                    phase3 += f * 0.5 * dt;
+                    const double saws = (phase - std::floor(phase)) + (phase2 - std::floor(phase2)) +
+                                        0.6 * (phase3 - std::floor(phase3));
+                    s = lp.step(static_cast<float>(saws - 1.3), padCutoff);
+                    break;
+                }
+                case Voice::Bell: {
+                    phase += f * dt;
+                    s = static_cast<float>(std::sin(kTau * phase) + 0.35 * std::sin(kTau * 2.76 * phase) * decay);
+                    break;
+                }
+            }
+            out[i] = static_cast<float>(env) * s;
+        }
+        return out;
+    }
+
+    std::vector<float> renderDrum(Drum d) const {
+        const double seconds = d == Drum::Kick ? 0.35 : d == Drum::Snare ? 0.25 : d == Drum::OpenHat ? 0.2 : 0.06;
+        std::vector<float> out(frames(seconds));
+        const std::size_t from = 0, to = out.size();
+        const double dt = 1.0 / rate_;
+        Noise noise(static_cast<std::uint32_t>(d) * 2654435761u + 1u);
+        LowPass lp;
+        double phase = 0.0;
+        for (std::size_t i = from; i < to; ++i) {
+            const double t = static_cast<double>(i - from) * dt;
+            float s = 0.0f;
+            switch (d) {
+                case Drum::Kick: {
+                    phase += (45.0 + 115.0 * std::exp(-t / 0.035)) * dt;
+                    s = static_cast<float>(std::sin(kTau * phase) * std::exp(-t / 0.16));
+                    break;
+                }
+                case Drum::Snare: {
+                    const float n = noise.next();
+                    const float bright = n - lp.step(n, 600.0, rate_);
+                    phase += 190.0 * dt;
+                    s = static_cast<float>(0.8 * bright * std::exp(-t / 0.07) + 0.5 * std::sin(kTau * phase) * std::exp(-t / 0.04));
+                    break;
+                }
+                case Drum::Hat:
+                case Drum::OpenHat: {
+                    const float n = noise.next();
+                    const float hiss = n - lp.step(n, 7000.0, rate_);
+                    s = static_cast<float>(hiss * std::exp(-t / (d == Drum::Hat ? 0.018 : 0.07)));
+                    break;
+                }
+            }
+            out[i] = s;
+        }
+        return out;
+    }
+
+    // The samples, peak-normalised to `peak`, with a short fade at the end so no note clicks off.
+    std::vector<float> finish(float peak) {
+        const std::size_t fade = std::min(out_.size(), frames(0.02));
+        for (std::size_t i = 0; i < fade; ++i) out_[out_.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+        float top = 0.0f;
+        for (float s : out_) top = std::max(top, std::fabs(s));
+        if (top > 0.0f)
+            for (float& s : out_) s *= peak / top;
+        return std::move(out_);
+    }
+
+    const Tune& tune() const { return tune_; }
+
+private:
+    void mix(const std::vector<float>& sound, std::size_t from, float amp) {
+        const std::size_t n = std::min(sound.size(), out_.size() - std::min(from, out_.size()));
+        for (std::size_t i = 0; i < n; ++i) out_[from + i] += amp * sound[i];
+    }
+    std::size_t at(double beat) const {
+        return std::min(out_.size(), static_cast<std::size_t>(std::lround(beat * tune_.beatSeconds() * rate_)));
+    }
+    std::size_t frames(double seconds) const { return static_cast<std::size_t>(std::lround(seconds * rate_)); }
+
+    const Tune& tune_;
+    int rate_;
+    std::vector<float> out_;
+    std::map<std::tuple<int, int, std::size_t>, std::vector<float>> notes_;
+    std::map<int, std::vector<float>> drums_;
+};
+
+// Deterministic draws for the melody writer.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : state_(seed) {}
+    int roll(int n) {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<int>((state_ >> 16) % static_cast<std::uint32_t>(n));
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// ---- Parts a tune is made of ----
+
+// Drums: 0 four on the floor with eighth hats, 1 a broken beat with sixteenth hats, 2 a half-time
+// shuffle (pre-race and menu).
+void drums(Score& s, int style, float amp) {
+    const int beats = s.tune().bars * 4;
+    for (int b = 0; b < beats; ++b) {
+        const bool lastBar = b >= beats - 4;
+        switch (style) {
+            case 0:
+                s.drum(Drum::Kick, b, amp);
+                if (b % 2 == 1) s.drum(Drum::Snare, b, amp * 0.8f);
+                s.drum(Drum::Hat, b, amp * 0.35f);
+                s.drum(Drum::OpenHat, b + 0.5, amp * 0.3f);
+                break;
+            case 1:
+                if (b % 4 == 0) s.drum(Drum::Kick, b, amp);
+                if (b % 4 == 1) s.drum(Drum::Kick, b + 0.5, amp * 0.8f);
+                if (b % 4 == 2) s.drum(Drum::Kick, b + 0.75, amp * 0.9f);
+                if (b % 2 == 1) s.drum(Drum::Snare, b, amp * 0.85f);
+                for (int q = 0; q < 4; ++q) s.drum(Drum::Hat, b + 0.25 * q, amp * (q == 0 ? 0.4f : 0.2f));
+                break;
+            default:
+                if (b % 4 == 0) s.drum(Drum::Kick, b, amp);
+                if (b % 4 == 2) s.drum(Drum::Snare, b, amp * 0.6f);
+                s.drum(Drum::Hat, b, amp * 0.25f);
+                s.drum(Drum::Hat, b + 0.66, amp * 0.18f);
+                break;
+        }
+        if (lastBar && style != 2 && b == beats - 1)  // a fill into the next clip
+            for (int q = 1; q < 4; ++q) s.drum(Drum::Snare, b + 0.25 * q, amp * (0.4f + 0.15f * q));
+    }
+}
+
+// Bass: 0 driving eighths with octave jumps, 1 root-fifth-octave figure, 2 long roots.
+void bass(Score& s, int style, float amp) {
+    const Tune& t = s.tune();
+    for (int bar = 0; bar < t.bars; ++bar) {
+        const int root = t.note(t.chords[static_cast<std::size_t>(bar) % t.chords.size()] - 7);
+        const double b0 = bar * 4.0;
+        switch (style) {
+            case 0:
+                for (int e = 0; e < 8; ++e) s.note(Voice::Bass, b0 + 0.5 * e, 0.4, root + (e % 4 == 3 ? 12 : 0), amp);
+                break;
+            case 1: {
+                const double at[] = {0.0, 0.75, 1.5, 2.0, 2.75, 3.5};
+                const int step[] = {0, 0, 7, 12, 7, 10};
+                for (int k = 0; k < 6; ++k) s.note(Voice::Bass, b0 + at[k], 0.45, root + step[k], amp);
+                break;
+            }
+            default:
+                s.note(Voice::Bass, b0, 1.8, root, amp);
+                s.note(Voice::Bass, b0 + 2.5, 1.2, root + 7, amp * 0.8f);
+                break;
+        }
+    }
+}
+
+// Chords: 0 held pad, 1 offbeat stabs on the pluck.
+void chords(Score& s, int style, float amp) {
+    const Tune& t = s.tune();
+    for (int bar = 0; bar < t.bars; ++bar) {
+        const int r = t.chords[static_cast<std::size_t>(bar) % t.chords.size()];
+        const int tones[3] = {t.note(r + 7), t.note(r + 9), t.note(r + 11)};
+        for (int tone : tones) {
+            if (style == 0) {
+                s.note(Voice::Pad, bar * 4.0, 3.7, tone, amp);
+            } else {
+                for (int k = 0; k < 4; ++k) s.note(Voice::Pluck, bar * 4.0 + k + 0.5, 0.25, tone, amp);
+            }
+        }
+    }
+}
+
+// A melody over the chords: chord tones on strong beats, steps between, a four-bar phrase whose
+// second half answers the first. `voice` and `octave` set its colour and register.
+void melody(Score& s, Voice voice, int octave, std::uint32_t seed, float amp) {
+    const Tune& t = s.tune();
+    static const std::vector<std::vector<double>> rhythms = {
+        {1.0, 0.5, 0.5, 1.0, 1.0}, {0.5, 0.5, 0.5, 0.5, 2.0}, {1.5, 0.5, 1.0, 1.0}, {0.75, 0.75, 0.5, 1.0, 1.0}};
+    Dice dice(seed);
+    std::vector<int> phrase;  // rhythm of each bar of a phrase
+    for (int i = 0; i < 4; ++i) phrase.push_back(dice.roll(static_cast<int>(rhythms.size())));
+    int degree = 7 * octave + t.chords[0] + 2;
+    for (int bar = 0; bar < t.bars; ++bar) {
+        const int chord = t.chords[static_cast<std::size_t>(bar) % t.chords.size()];
+        const auto& rhythm = rhythms[static_cast<std::size_t>(phrase[static_cast<std::size_t>(bar % 4)])];
+        double beat = bar * 4.0;
+        const bool ending = bar % 4 == 3;
+        for (std::size_t k = 0; k < rhythm.size(); ++k) {
+            const bool strong = std::fmod(beat, 1.0) == 0.0 && (static_cast<int>(beat) % 2 == 0);
+            if (strong) {
+                // Nearest tone of the chord (root, third, fifth) in the melody's register.
+                int best = degree, dist = 99;
+                for (int c = 7 * octave - 7; c <= 7 * octave + 14; ++c) {
+                    const int rel = ((c - chord) % 7 + 7) % 7;
+                    if ((rel == 0 || rel == 2 || rel == 4) && std::abs(c - degree) < dist) {
+                        best = c;
+                        dist = std::abs(c - degree);
+                    }
+                }
+                degree = best;
+            } else {
+                const int steps[] = {-2, -1, -1, 1, 1, 2};
+                degree += steps[dice.roll(6)];
+            }
+            degree = std::clamp(degree, 7 * octave - 2, 7 * octave + 9);
+            const bool last = ending && k + 1 == rhythm.size();
+            if (last) degree = 7 * octave + chord;  // the phrase lands on the chord's root
+            const double length = rhythm[k] * (voice == Voice::Lead ? 0.9 : 0.6);
+            s.note(voice, beat, length, t.note(degree + 7), amp);
+            beat += rhythm[k];
+        }
+    }
+}
+
+// Broken chords in sixteenths (race) or eighths (slower tunes).
+void arpeggio(Score& s, Voice voice, double step, int octave, float amp) {
+    const Tune& t = s.tune();
+    const int pattern[] = {0, 2, 4, 7, 4, 2};
+    int k = 0;
+    for (double beat = 0.0; beat < t.bars * 4.0 - 1e-9; beat += step, ++k) {
+        const int chord = t.chordAt(beat);
+        s.note(voice, beat, step * 0.8, t.note(7 * octave + chord + pattern[k % 6]), amp);
+    }
+}
+
+AudioClipRef clip(const std::string& name, const Tune& tune, int rate, bool withSamples, float peak,
+                  void (*write)(Score&)) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->sampleRate = rate;
+    if (!withSamples) {
+        c->silentFrames = static_cast<std::size_t>(std::lround(tune.seconds() * rate));
+        return c;
+    }
+    Score score(tune, rate);
+    write(score);
+    c->samples = score.finish(peak);
+    return c;
+}
+
+// ---- The tunes ----
+
+constexpr float kBasePeak = 0.85f;
+constexpr float kLayerPeak = 0.6f;  // a layer sits under the base track it plays with
+
+Tune groupA() { return Tune{140.0, 8, 45, kMinor, {0, 5, 2, 6, 0, 5, 6, 4}}; }  // A minor
+Tune groupB() { return Tune{140.0, 8, 40, kMinor, {0, 3, 5, 6, 0, 3, 2, 6}}; }  // E minor
+Tune preRace(int n) { return n == 0 ? Tune{100.0, 4, 45, kMinor, {0, 5, 3, 4}} : Tune{100.0, 4, 40, kMinor, {0, 2, 5, 6}}; }
+Tune menuTune() { return Tune{110.0, 8, 48, kMajor, {0, 4, 5, 3, 0, 4, 3, 4}}; }  // C major
+Tune finishTune() { return Tune{120.0, 2, 45, kMajor, {0, 0}}; }                // A major
+
+}  // namespace
+
+MusicClips synthesizeMusicClips(int rate, bool withSamples) {
+    MusicClips m;
+    const Tune a = groupA(), b = groupB(), p0 = preRace(0), p1 = preRace(1), menu = menuTune(), end = finishTune();
+
+    m.preRace[0] = clip("prerace1", p0, rate, withSamples, 0.7f, [](Score& s) {
+        drums(s, 2, 0.5f);
+        bass(s, 2, 0.5f);
+        chords(s, 0, 0.18f);
+        arpeggio(s, Voice::Pluck, 0.5, 1, 0.22f);
+    });
+    m.preRace[1] = clip("prerace2", p1, rate, withSamples, 0.7f, [](Score& s) {
+        drums(s, 2, 0.5f);
+        bass(s, 2, 0.5f);
+        chords(s, 0, 0.15f);
+        melody(s, Voice::Bell, 1, 11, 0.25f);
+    });
+
+    // Race group A and B: two grooves each over the same chords.
+    const auto baseA0 = [](Score& s) {
+        drums(s, 0, 0.8f);
+        bass(s, 0, 0.5f);
+        chords(s, 1, 0.12f);
+    };
+    const auto baseA1 = [](Score& s) {
+        drums(s, 1, 0.8f);
+        bass(s, 1, 0.5f);
+        chords(s, 0, 0.12f);
+    };
+    m.raceBase[0] = clip("raceA1", a, rate, withSamples, kBasePeak, baseA0);
+    m.raceBase[1] = clip("raceA2", a, rate, withSamples, kBasePeak, baseA1);
+    m.raceBase[2] = clip("raceB1", b, rate, withSamples, kBasePeak, baseA0);
+    m.raceBase[3] = clip("raceB2", b, rate, withSamples, kBasePeak, baseA1);
+    m.raceLayers[0] = clip("layerA1", a, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 3, 0.3f); });
+    m.raceLayers[1] = clip("layerA2", a, rate, withSamples, kLayerPeak,
+                           [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 1, 0.25f); });
+    m.raceLayers[2] = clip("layerB1", b, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 7, 0.3f); });
+    m.raceLayers[3] = clip("layerB2", b, rate, withSamples, kLayerPeak,
+                           [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 2, 0.25f); });
+
+    m.finish = clip("finish", end, rate, withSamples, 0.8f, [](Score& s) {
+        // A rising fanfare that lands on a held chord over a snare roll.
+        const int rise[] = {0, 2, 4, 7};
+        for (int k = 0; k < 4; ++k) s.note(Voice::Lead, 0.5 * k, 0.45, s.tune().note(rise[k] + 7), 0.3f);
+        for (int tone : {7, 9, 11, 14}) s.note(Voice::Pad, 2.0, 5.0, s.tune().note(tone), 0.15f);
+        s.note(Voice::Lead, 2.0, 3.5, s.tune().note(14), 0.3f);
+        s.note(Voice::Bass, 2.0, 3.0, s.tune().note(-7), 0.5f);
+        for (int k = 0; k < 8; ++k) s.drum(Drum::Snare, 0.25 * k, 0.2f + 0.05f * k);
+        s.drum(Drum::Kick, 2.0, 0.9f);
+        s.drum(Drum::OpenHat, 2.0, 0.5f);
+    });
+
+    m.menu[0] = clip("menuLayer1", menu, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Bell, 1, 5, 0.3f); });
+    m.menu[1] = clip("menuLayer2", menu, rate, withSamples, kLayerPeak,
+                     [](Score& s) { arpeggio(s, Voice::Pluck, 0.5, 1, 0.25f); });
+    m.menu[2] = clip("menu1", menu, rate, withSamples, kBasePeak, [](Score& s) {
+        drums(s, 2, 0.6f);
+        bass(s, 2, 0.5f);
+        chords(s, 0, 0.15f);
+    });
+    m.menu[3] = clip("menu2", menu, rate, withSamples, kBasePeak, [](Score& s) {
+        drums(s, 0, 0.5f);
+        bass(s, 1, 0.45f);
+        chords(s, 1, 0.12f);
+    });
+    return m;
+}
+
+}  // namespace dh

@@ -1,0 +1,27 @@
+// The game's music, synthesized at start-up like the sound effects: short tunes with drums, bass,
+// chords and melody, written note by note and rendered at the given sample rate. The same call
+// always gives the same samples.
+//
+// Fit: the race base tracks of one group share tempo, key, chords and length with the layers of
+// that group, so a layer started with a base track plays in time and in tune over it; the same
+// holds for the menu's two base tracks and two layers.
+#pragma once
+
+#include <array>
+
+#include "engine/audio/audio_clip.h"
+
+namespace dh {
+
+struct MusicClips {
+    std::array<AudioClipRef, 2> preRace;     // while the grid is prepared
+    std::array<AudioClipRef, 4> raceBase;    // 0 and 1 group A, 2 and 3 group B
+    std::array<AudioClipRef, 4> raceLayers;  // 0 and 1 fit group A, 2 and 3 group B
+    AudioClipRef finish;                     // once, at the finish
+    std::array<AudioClipRef, 4> menu;        // 0 and 1 layers, 2 and 3 base tracks
+};
+
+// withSamples false: each clip has its length but no samples (nothing will hear them).
+MusicClips synthesizeMusicClips(int sampleRate = 44100, bool withSamples = true);
+
+}  // namespace dh
