@@ -42,11 +42,13 @@ public:
             } else if (s.moving && w.now() - s.since > longest) {
                 longest = w.now() - s.since;
                 who = car->number;
+                where = s.at;
             }
         }
     }
     double longest = 0.0;
     int who = -1;
+    Vec3 where{0.0f};
 
 private:
     static constexpr float kAway = 4.0f;
@@ -94,7 +96,8 @@ TEST_P(EveryTrack, BuildsAndEightCarsFinishWithinTwiceParNeitherWreckedNorStuck)
         EXPECT_LE(row.time, 2.0 * r.par) << row.name;
         EXPECT_LE(row.respawns - row.wreckedByOthers, 3) << row.name << ": wrecks of its own making";
     }
-    EXPECT_LE(stuck.longest, 10.0) << "car " << stuck.who << " stood stuck";
+    EXPECT_LE(stuck.longest, 10.0) << "car " << stuck.who << " stood stuck at x " << stuck.where.x << ", z "
+                                   << stuck.where.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EveryTrack, ::testing::ValuesIn(tracksWithFiles()),

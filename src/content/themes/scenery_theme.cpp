@@ -58,7 +58,7 @@ constexpr SkyRow kGraveyard[5] = {
     {"graveyard blood dawn", {0.20f, 0.14f, 0.26f}, {0.75f, 0.30f, 0.22f}, {0.14f, 0.10f, 0.10f}, {1.0f, 0.45f, 0.30f}, 0.06f, {0.55f, 0.28f, 0.28f}, 0.4f, 2.2f, {10, 90, 0}, {1.0f, 0.50f, 0.40f}, 0.75f, 0.4f, 30, 220},
     {"graveyard mist", {0.30f, 0.34f, 0.34f}, {0.48f, 0.54f, 0.50f}, {0.16f, 0.20f, 0.16f}, {0.9f, 0.95f, 0.9f}, 0.0f, {0.42f, 0.48f, 0.45f}, 0.9f, 1.2f, {65, 20, 0}, {0.65f, 0.75f, 0.68f}, 0.45f, 0.65f, 12, 140},
     {"graveyard dusk", {0.08f, 0.04f, 0.16f}, {0.42f, 0.22f, 0.40f}, {0.08f, 0.06f, 0.08f}, {0.95f, 0.60f, 0.45f}, 0.04f, {0.30f, 0.16f, 0.30f}, 0.4f, 2.2f, {8, 250, 0}, {0.80f, 0.45f, 0.60f}, 0.6f, 0.42f, 30, 220},
-    {"graveyard night", {0.01f, 0.02f, 0.04f}, {0.10f, 0.16f, 0.14f}, {0.03f, 0.05f, 0.04f}, {0.85f, 1.0f, 0.85f}, 0.04f, {0.12f, 0.18f, 0.16f}, 0.3f, 2.6f, {35, 140, 0}, {0.45f, 0.70f, 0.55f}, 0.7f, 0.5f, 20, 180},
+    {"graveyard night", {0.02f, 0.03f, 0.06f}, {0.16f, 0.24f, 0.22f}, {0.06f, 0.08f, 0.07f}, {0.85f, 1.0f, 0.85f}, 0.04f, {0.12f, 0.18f, 0.16f}, 0.3f, 2.6f, {35, 140, 0}, {0.50f, 0.75f, 0.60f}, 0.8f, 0.6f, 25, 200},
 };
 
 const SkyRow* rowsOf(SceneryTheme theme) {
@@ -106,6 +106,19 @@ float hash(int x, int y, int seed) {
     return static_cast<float>(h ^ (h >> 16)) / 4294967295.0f;
 }
 
+// How much of the patch colour lies at (x, y): smooth noise over cells of 16 texels that wraps at
+// the tile's edge, so the patches blend in instead of showing the cells.
+float patchAt(int x, int y, int seed, float patches) {
+    if (patches <= 0.0f) return 0.0f;
+    const float fx = static_cast<float>(x) / 16.0f, fy = static_cast<float>(y) / 16.0f;
+    const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+    const float tx = fx - static_cast<float>(cx), ty = fy - static_cast<float>(cy);
+    auto at = [&](int i, int j) { return hash(i % 4, j % 4, seed); };
+    const float sx = tx * tx * (3.0f - 2.0f * tx), sy = ty * ty * (3.0f - 2.0f * ty);
+    const float n = glm::mix(glm::mix(at(cx, cy), at(cx + 1, cy), sx), glm::mix(at(cx, cy + 1), at(cx + 1, cy + 1), sx), sy);
+    return std::clamp((patches - n) * 4.0f + 0.5f, 0.0f, 1.0f) * 0.8f;
+}
+
 }  // namespace
 
 SkyPreset themeSky(SceneryTheme theme, int sky) {
@@ -130,7 +143,7 @@ std::array<SkyRef, 5> themeSkyVariants(SceneryTheme theme, int sky) {
 
 SpriteRef makeThemeGround(SceneryTheme theme) {
     // Base colour, how much the coarse and fine noise change it, and a second colour for patches.
-    Vec3 base, patch;
+    Vec3 base{0.5f}, patch{0.5f};
     float coarse = 0.1f, fine = 0.08f, patches = 0.0f;
     switch (theme) {
         case SceneryTheme::meadow: return makeGrassSprite();
@@ -149,7 +162,7 @@ SpriteRef makeThemeGround(SceneryTheme theme) {
         for (int x = 0; x < 64; ++x) {
             const float c = hash((x / 8) % 8, (y / 8) % 8, seed), f = hash(x, y, seed + 7);
             const float v = 1.0f - coarse + coarse * c + fine * (f - 0.5f);
-            const Vec3 colour = (hash((x / 16) % 4, (y / 16) % 4, seed + 3) < patches ? patch : base) * v;
+            const Vec3 colour = glm::mix(base, patch, patchAt(x, y, seed + 3, patches)) * v;
             // City ground: paving slabs with dark joints.
             const bool joint = theme == SceneryTheme::city && (x % 16 == 0 || y % 16 == 0);
             const size_t i = (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4;
