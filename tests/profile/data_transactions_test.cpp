@@ -257,7 +257,10 @@ TEST(Transactions, StoreGrantsMirrorTheAnswerWheneverItComes) {
         w.world.runFor(30.0);  // no wait ends them
         w.answer(c.endpoint, c.answer);
         c.check();
-        EXPECT_EQ(w.menu().moneyText->text, "5000") << "grants leave the displays to the next refresh";
+        // A bought money pack shows its new total at once; other grants leave the coin display
+        // to the next refresh.
+        const bool pack = std::string(c.endpoint) == "purchaseMoney" && std::string(c.answer) != "done";
+        EXPECT_EQ(w.menu().moneyText->text, pack ? c.answer : "5000");
     }
 }
 
