@@ -26,7 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kSeasonOneDay20Ms = 1'736'121'600'000 + 20 * std::int64_t{86'400'000};  // every level open
+// Day 21, every level open. Not an even day: the two-day offer (and with it the rating prompt)
+// renews on even days, and a start a few seconds before one would see the prompt mid-test.
+constexpr std::int64_t kSeasonOneDay21Ms = 1'736'121'600'000 + 21 * std::int64_t{86'400'000};
 
 size_t collect(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
@@ -60,7 +62,7 @@ TEST(MenuPath, FromANewDeviceThroughTheTutorialLootGarageAndARaceBackToTheMenu) 
     config.database = "sqlite:" + (home / "server.sqlite").string();
     const auto began = std::chrono::steady_clock::now();
     config.clock = [began] {
-        return kSeasonOneDay20Ms +
+        return kSeasonOneDay21Ms +
                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
     };
     ASSERT_GT(server.start(config), 0);

@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kSeasonOneDay20Ms = 1'736'121'600'000 + 20 * std::int64_t{86'400'000};  // every level open
+// Day 21, every level open. Not an even day: the two-day offer (and with it the rating prompt)
+// renews on even days, and a start a few seconds before one would see the prompt mid-test.
+constexpr std::int64_t kSeasonOneDay21Ms = 1'736'121'600'000 + 21 * std::int64_t{86'400'000};
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p);
@@ -113,10 +115,10 @@ protected:
         config.http.workerThreads = 8;
         config.database = "sqlite:" + database.string();
         config.game.season.trackPool = {0, 1, 2};  // the races below are on track 0
-        // Season 1, day 20, moving with wall time: the real program sends wall-clock race starts.
+        // Season 1, day 21, moving with wall time: the real program sends wall-clock race starts.
         const auto began = std::chrono::steady_clock::now();
         config.clock = [began] {
-            return kSeasonOneDay20Ms + std::chrono::duration_cast<std::chrono::milliseconds>(
+            return kSeasonOneDay21Ms + std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - began)
                                            .count();
         };
