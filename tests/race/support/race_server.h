@@ -22,7 +22,7 @@
 #include "profile/data.h"
 #include "profile/game_services.h"
 #include "server/http/game_server.h"
-#include "services/curl_http_client.h"
+#include "services/settled_http_client.h"
 #include "services/memory_settings_store.h"
 #include "services/scripted_device.h"
 
@@ -59,7 +59,7 @@ public:
     // this server as device `device`. The race scenes are the caller's to register.
     struct Client {
         World world{17};
-        CurlHttpClient http;
+        SettledHttpClient http;  // each answer at the first frame after its request: the same race every run
         MemorySettingsStore settings;
         ScriptedDevice device;
         Config config;
@@ -77,11 +77,11 @@ public:
         c->world.addSystem<CatalogAssetLoader>(c->world, c->catalog);
         return c;
     }
-    // Race options that wait for the network and move the server's clock with the world's.
-    RaceRunOptions raceOptions(Client& c, int track) {
+    // Race options that move the server's clock with the world's (the client waits for the
+    // network in its own poll).
+    RaceRunOptions raceOptions(Client&, int track) {
         RaceRunOptions o;
         o.track = track;
-        o.waitForNetwork = [&c] { c.http.waitForActivity(20); };
         o.eachFrame = [this](World& w) { now_ = base_ + static_cast<std::int64_t>(w.now() * 1000.0); };
         return o;
     }
