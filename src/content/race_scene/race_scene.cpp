@@ -68,15 +68,26 @@ std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent
         const std::string path = trackFilePath(n, folder);
         std::error_code missing;
         if (!std::filesystem::exists(path, missing)) continue;
-        TrackFile file;
-        auto layout = std::make_shared<TrackLayout>();
+        auto file = std::make_shared<TrackFile>();
+        TrackLayout check;
         std::string error;
-        if (!readTrackFile(path, file, error) || !layoutTrack(file, *layout, error)) {
+        if (!readTrackFile(path, *file, error) || !layoutTrack(*file, check, error)) {
             log::error(error);
             errors.push_back(error);
             continue;
         }
-        registerRaceScene(world, n, std::move(layout), content);
+        // Checked here, so a refused file is reported at start, but kept laid out only once raced:
+        // a layout is about half a megabyte, and thirty of them were most of a headless run's memory.
+        auto layout = std::make_shared<std::shared_ptr<const TrackLayout>>();
+        world.scenes().registerScene(raceSceneName(n), [n, file, layout, content](World& w) {
+            if (!*layout) {
+                auto laid = std::make_shared<TrackLayout>();
+                std::string unexpected;
+                layoutTrack(*file, *laid, unexpected);  // the same file laid out without error before
+                *layout = std::move(laid);
+            }
+            buildRaceScene(w, n, **layout, content);
+        });
     }
     return errors;
 }
