@@ -102,6 +102,25 @@ TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
              f[6] = "-1";
              return joinFields(f);
          }()},
+        {"an unknown gender", "getPlayer", [] {
+             auto f = playerFields();
+             f[11] = "x";
+             return joinFields(f);
+         }()},
+        {"a negative bag count", "getPlayer", [] {
+             auto f = playerFields();
+             f[3] = "-2";
+             return joinFields(f);
+         }()},
+        {"negative money", "getPlayer", [] {
+             auto f = playerFields();
+             f[14] = "-1";
+             return joinFields(f);
+         }()},
+        {"a rival's unknown gender", "getRivals", [] {
+             std::string a = rivalsAnswer(false);
+             return a.replace(a.find("/m/2/2/"), 7, "/q/2/2/");
+         }()},
         {"a rival's head past the wardrobe", "getRivals", [] {
              std::string a = rivalsAnswer(false);
              return a.replace(a.find("/m/2/2/"), 7, "/m/99/2/");
@@ -124,6 +143,10 @@ TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
         EXPECT_GE(Data::head, 0);
         EXPECT_LT(Data::head, 30);
         for (int h : Data::rivalsHeads) EXPECT_LT(h, 30);
+        EXPECT_GE(Data::bags, 0);
+        EXPECT_GE(Data::money, 0);
+        EXPECT_NE(Data::gender, "x");
+        for (const std::string& g : Data::rivalsGender) EXPECT_NE(g, "q");
     }
 }
 
