@@ -85,6 +85,19 @@ TEST(StartUp, ACurrentStandingReadsAtLeastZeroPointsAnOlderOneKeepsItsTotal) {
     }
 }
 
+// The shared player record with field `at` replaced.
+std::string playerWithField(std::size_t at, const char* value) {
+    auto f = playerFields();
+    f[at] = value;
+    return joinFields(f);
+}
+
+// The shared rivals answer with rival 2's gender, head and body replaced.
+std::string rivalsWithRecord2(const char* look) {
+    std::string a = rivalsAnswer(false);
+    return a.replace(a.find("/m/2/2/"), 7, look);
+}
+
 TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
     struct Case {
         const char* what;
@@ -92,39 +105,13 @@ TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
         std::string answer;
     } cases[] = {
         {"a season track past the last race scene", "getSeason", "3/120/1736121600000/10,11,12,13,14,15,16,17,18,19,20,21,22,23,30/1.0"},
-        {"a head past the wardrobe", "getPlayer", [] {
-             auto f = playerFields();
-             f[12] = "30";
-             return joinFields(f);
-         }()},
-        {"a negative body", "getPlayer", [] {
-             auto f = playerFields();
-             f[6] = "-1";
-             return joinFields(f);
-         }()},
-        {"an unknown gender", "getPlayer", [] {
-             auto f = playerFields();
-             f[11] = "x";
-             return joinFields(f);
-         }()},
-        {"a negative bag count", "getPlayer", [] {
-             auto f = playerFields();
-             f[3] = "-2";
-             return joinFields(f);
-         }()},
-        {"negative money", "getPlayer", [] {
-             auto f = playerFields();
-             f[14] = "-1";
-             return joinFields(f);
-         }()},
-        {"a rival's unknown gender", "getRivals", [] {
-             std::string a = rivalsAnswer(false);
-             return a.replace(a.find("/m/2/2/"), 7, "/q/2/2/");
-         }()},
-        {"a rival's head past the wardrobe", "getRivals", [] {
-             std::string a = rivalsAnswer(false);
-             return a.replace(a.find("/m/2/2/"), 7, "/m/99/2/");
-         }()},
+        {"a head past the wardrobe", "getPlayer", playerWithField(12, "30")},
+        {"a negative body", "getPlayer", playerWithField(6, "-1")},
+        {"an unknown gender", "getPlayer", playerWithField(11, "x")},
+        {"a negative bag count", "getPlayer", playerWithField(3, "-2")},
+        {"negative money", "getPlayer", playerWithField(14, "-1")},
+        {"a rival's unknown gender", "getRivals", rivalsWithRecord2("/q/2/2/")},
+        {"a rival's head past the wardrobe", "getRivals", rivalsWithRecord2("/m/99/2/")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
