@@ -3,6 +3,7 @@
 // menu start reads back from the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ui/image.h"
@@ -82,6 +83,49 @@ TEST(CharacterEditor, TheGenderSwitchShowsTheOtherModelWithTheSameItemsOnceSaved
     EXPECT_EQ(m.headImage->sprite, MainMenu::headsMImg[0]);
     EXPECT_EQ(m.bodyImage->sprite, MainMenu::bodiesMImg[3]);
     EXPECT_EQ(m.nameText->text, "Bruno7");
+}
+
+TEST(LootOdds, ItemsComeFromThePoolTheOddsNameAtTheirShares) {
+    enum Loot { ordinaryBox, seasonBox, bag };
+    const std::vector<int> some = {3, 5}, other = {15, 20}, none;
+    struct Case {
+        const char* what;
+        Loot loot;
+        std::vector<int> first, second;  // boxes: normal, special cars; bag: heads, bodies
+        double firstShare;               // of the draws that come from `first`
+    } cases[] = {
+        {"an ordinary box with both kinds", ordinaryBox, some, other, 0.8},
+        {"an ordinary box without normal cars", ordinaryBox, none, other, 0.0},
+        {"an ordinary box without special cars", ordinaryBox, some, none, 1.0},
+        {"a season box", seasonBox, some, other, 0.0},
+        {"a season box without special cars", seasonBox, some, none, 1.0},
+        {"a bag with both", bag, some, other, 0.5},
+        {"a bag without heads", bag, none, other, 0.0},
+        {"a bag without bodies", bag, some, none, 1.0},
+    };
+    constexpr int kDraws = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWorld w;
+        w.startReturningPlayer();
+        MainMenu& m = w.menu();
+        Data::boxes1 = Data::boxes2 = Data::bags = 1;
+        (c.loot == bag ? m.lockedHeads : m.lockesCarsN) = c.first;
+        (c.loot == bag ? m.lockedBodies : m.lockesCarsS) = c.second;
+        int fromFirst = 0;
+        for (int i = 0; i < kDraws; ++i) {
+            MainMenu::loading = false;  // each draw as a new open, unanswered
+            if (c.loot == ordinaryBox) m.buttonOpenBox1();
+            if (c.loot == seasonBox) m.buttonOpenBox2();
+            if (c.loot == bag) m.buttonOpenBag();
+            const int item = c.loot == bag ? m.itemBag : m.itemBox;
+            const bool first = c.loot == bag ? m.itemBagHead : std::count(c.first.begin(), c.first.end(), item) > 0;
+            const std::vector<int>& pool = first ? c.first : c.second;
+            ASSERT_EQ(std::count(pool.begin(), pool.end(), item), 1) << item << " is not in its pool";
+            fromFirst += first;
+        }
+        EXPECT_NEAR(static_cast<double>(fromFirst) / kDraws, c.firstShare, 0.06);
+    }
 }
 
 TEST(MenuClocks, TheLevelAndOfferCountdownsAcrossTheirBoundaries) {
