@@ -1,5 +1,7 @@
 #include "profile/answer_fields.h"
 
+#include <limits>
+
 #include "wire/answer_text.h"
 #include "wire/number_text.h"
 
@@ -36,6 +38,16 @@ bool AnswerFields::integerIn(int& out, int lowest, int highest) {
     if (!integer(value)) return false;
     if (value < lowest || value > highest) return ok_ = false;
     out = value;
+    return true;
+}
+
+bool AnswerFields::count(int& out) { return integerIn(out, 0, std::numeric_limits<int>::max()); }
+
+bool AnswerFields::gender(std::string& out) {
+    std::string_view field;
+    if (!next(field)) return false;
+    if (field != "m" && field != "f") return ok_ = false;
+    out.assign(field);
     return true;
 }
 

@@ -21,6 +21,10 @@ public:
     // An integer that indexes a table of the game (a head, a body, a track): one outside
     // [lowest, highest] is refused like a broken number and nothing is stored.
     bool integerIn(int& out, int lowest, int highest);
+    // A count the profile holds (loot, money): a negative one is refused like a broken number.
+    bool count(int& out);
+    // A character's gender, "m" or "f": any other text is refused and nothing is stored.
+    bool gender(std::string& out);
     bool real(float& out);
     bool intList(std::vector<int>& out);
     // The next field as it stands, without storing anything (for fields handed on as text).

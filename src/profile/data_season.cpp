@@ -1,4 +1,5 @@
 // Season end, race opponents and the top table: exchanges the menu starts outside the start-up chain.
+#include <array>
 #include <string_view>
 
 #include "engine/ui/image.h"
@@ -63,7 +64,7 @@ void Data::ReadNames() {
                           if (!records.raw(record)) return false;
                           AnswerFields f(record, '/');
                           // Body before head here, unlike the other records.
-                          if (!f.text(namesR[i]) || !f.text(gendersR[i]) ||
+                          if (!f.text(namesR[i]) || !f.gender(gendersR[i]) ||
                               !f.integerIn(bodiesR[i], 0, kBodies - 1) || !f.integerIn(headsR[i], 0, kHeads - 1))
                               return false;
                       }
@@ -101,26 +102,29 @@ void Data::ReadTops() {
                           if (!records.raw(record)) return false;
                           all.push_back(record);
                       }
+                      // Every row is read before any is drawn: a bad record leaves the table as it was.
+                      struct TopRow {
+                          std::string name, gender;
+                          float total = 0.0f;
+                          int head = 0, body = 0;
+                      };
+                      std::array<TopRow, MainMenu::kTableRows> rows;
                       // Record k fills row 7 - k: the last record is the top row.
                       for (int r = 0; r < MainMenu::kTableRows; ++r) {
                           AnswerFields f(all[static_cast<std::size_t>(MainMenu::kTableRows - 1 - r)], '/');
-                          std::string topName, topGender;
-                          float total = 0.0f;
-                          int topHead = 0, topBody = 0;
-                          if (!f.text(topName) || !f.real(total) || !f.text(topGender) || !f.integer(topHead) ||
-                              !f.integer(topBody))
-                              return false;
+                          TopRow& row = rows[static_cast<std::size_t>(r)];
                           // A picture number outside the tables is as unusable as a broken number.
-                          if (topHead < 0 || topHead >= MainMenu::kHeads || topBody < 0 || topBody >= MainMenu::kBodies)
+                          if (!f.text(row.name) || !f.real(row.total) || !f.gender(row.gender) ||
+                              !f.integerIn(row.head, 0, MainMenu::kHeads - 1) || !f.integerIn(row.body, 0, MainMenu::kBodies - 1))
                               return false;
-                          if (!m) continue;
-                          const bool isMale = topGender == "m";
-                          scene::setText(m->tableTopName[r], topName);
-                          scene::setText(m->tableTopSocre[r], wire::formatInt(seasonPoints(total, season, true)));
-                          scene::setSprite(m->tableTopHead[r],
-                                           (isMale ? MainMenu::headsMImg : MainMenu::headsFImg)[topHead]);
-                          scene::setSprite(m->tableTopBody[r],
-                                           (isMale ? MainMenu::bodiesMImg : MainMenu::bodiesFImg)[topBody]);
+                      }
+                      for (int r = 0; m && r < MainMenu::kTableRows; ++r) {
+                          const TopRow& row = rows[static_cast<std::size_t>(r)];
+                          const bool isMale = row.gender == "m";
+                          scene::setText(m->tableTopName[r], row.name);
+                          scene::setText(m->tableTopSocre[r], wire::formatInt(seasonPoints(row.total, season, true)));
+                          scene::setSprite(m->tableTopHead[r], (isMale ? MainMenu::headsMImg : MainMenu::headsFImg)[row.head]);
+                          scene::setSprite(m->tableTopBody[r], (isMale ? MainMenu::bodiesMImg : MainMenu::bodiesFImg)[row.body]);
                       }
                       if (m) {
                           scene::setActive(m->topLoadin, false);

@@ -106,10 +106,10 @@ void Data::readPlayer() {
 bool Data::storePlayer(const std::string& answer) {
     AnswerFields f(answer, '/');
     // Wire order; each field is stored as soon as it has parsed.
-    if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.integer(bags) || !f.intList(board) ||
-        !f.intList(bodies) || !f.integerIn(body, 0, kBodies - 1) || !f.integer(boxes1) || !f.integer(boxes2) || !f.intList(cars) ||
-        !f.intList(carsFragments) || !f.text(gender) || !f.integerIn(head, 0, kHeads - 1) || !f.intList(heads) ||
-        !f.integer(money) || !f.text(name) || !f.integer(rate) || !f.text(rivalsStr))
+    if (!f.text(newPlayer) || !f.real(average1) || !f.real(average2) || !f.count(bags) || !f.intList(board) ||
+        !f.intList(bodies) || !f.integerIn(body, 0, kBodies - 1) || !f.count(boxes1) || !f.count(boxes2) || !f.intList(cars) ||
+        !f.intList(carsFragments) || !f.gender(gender) || !f.integerIn(head, 0, kHeads - 1) || !f.intList(heads) ||
+        !f.count(money) || !f.text(name) || !f.integer(rate) || !f.text(rivalsStr))
         return false;
     rivals = splitText(rivalsStr, ',');
     if (!f.integer(seasonPlayer)) return false;
@@ -177,7 +177,7 @@ bool Data::storeRivals(const std::string& answer, bool longForm, std::vector<std
         if (!parts.raw(record)) return false;
         AnswerFields f(record, '/');
         IntList rivalBoard;
-        if (!f.text(rivalsNames[i]) || !f.text(rivalsGender[i]) || !f.integerIn(rivalsHeads[i], 0, kHeads - 1) ||
+        if (!f.text(rivalsNames[i]) || !f.gender(rivalsGender[i]) || !f.integerIn(rivalsHeads[i], 0, kHeads - 1) ||
             !f.integerIn(rivalsBodies[i], 0, kBodies - 1) || !f.real(rivalsAverage1[i]) || !f.real(rivalsAverage2[i]) ||
             !f.integer(rivalsSeason[i]) || !f.intList(rivalBoard))
             return false;

@@ -1,7 +1,7 @@
 // The game as a player meets it, against the real game server over loopback HTTP: a new device
 // from the first frame through the tutorial race to the menu with the typed name, its loot box
-// and the upgrade the fragment pays for, then a level's race with that car and back to the menu
-// with the money and boxes the server holds. The server's clock
+// and the upgrade the fragment pays for, the bag's item worn, then a level's race with that car
+// and back to the menu with the money and boxes the server holds. The server's clock
 // follows the virtual clock; the client waits on its sockets between frames.
 #include <gtest/gtest.h>
 
@@ -126,6 +126,28 @@ TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceItsBoxAnUpgradeAndALev
     w.tap("buttonNewCar");
     w.world.runFor(0.3);
     EXPECT_EQ(serverRecord(w)[10], wire::formatIntList(Data::carsFragments)) << "the server holds the fragment";
+
+    // The starting bag: the item it gives, worn and saved in the editor, is what the server holds.
+    m->buttonSubPageLoot();
+    w.world.runFor(0.3);
+    w.tap("buttonOpenBag");
+    ASSERT_TRUE(drive(w, [&] { return MainMenu::touchableBag; })) << "the bag was not granted";
+    const int item = m->itemBag;
+    const bool head = m->itemBagHead;
+    m->bag->getComponent<Bag>()->onTap();
+    w.world.runFor(1.6);
+    EXPECT_EQ(serverRecord(w)[head ? 13 : 5], wire::formatIntList(head ? Data::heads : Data::bodies))
+        << "the server holds the item";
+    m->buttonSubPageLoot();
+    w.world.runFor(0.3);
+    for (int i = 0; i < 30 && (head ? m->headAux : m->bodyAux) != item; ++i) head ? m->buttonAddHead() : m->buttonAddBody();
+    ASSERT_EQ(head ? m->headAux : m->bodyAux, item) << "the arrows reach the new item";
+    w.tap("buttonSave");
+    ASSERT_TRUE(drive(w, [&] { return (head ? Data::head : Data::body) == item; })) << "the look was not saved";
+    EXPECT_EQ(serverRecord(w)[head ? 12 : 6], std::to_string(item));
+    m->buttonAddPageLoot();
+    m->buttonAddPageLoot();
+    w.world.runFor(0.3);
 
     // The garage: a fragment more than the level needs upgrades (or unlocks) the car.
     m->buttonAddPageLoot();

@@ -232,11 +232,16 @@ TEST(TopTable, AFailedOrBrokenFetchShowsThePanelAndTriesAgainNextTime) {
         {"no answer", std::nullopt},
         {"a head outside the portraits", Tops::answerText(std::vector<std::string>(8, "3.1"), 2)},
         {"seven records", "a/3/m/1/1|a/3/m/1/1|a/3/m/1/1|a/3/m/1/1|a/3/m/1/1|a/3/m/1/1|a/3/m/1/1"},
+        {"an unknown gender", [] {
+             std::string a = Tops::answerText(std::vector<std::string>(8, "3.1"));
+             return a.replace(a.find("/m/2/"), 5, "/x/2/");
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Tops w;
         MainMenu::loading = true;
+        const std::string firstRow = w.menu().tableTopName[0]->text;
         w.profile().ReadTops();
         if (c.answer) w.answer("getTops", *c.answer);
         w.world.runFor(10.1);
@@ -244,6 +249,7 @@ TEST(TopTable, AFailedOrBrokenFetchShowsThePanelAndTriesAgainNextTime) {
         EXPECT_FALSE(MainMenu::loading);
         EXPECT_TRUE(w.menu().panelInternet->activeSelf());
         EXPECT_TRUE(w.menu().topLoadin->activeSelf());
+        EXPECT_EQ(w.menu().tableTopName[0]->text, firstRow) << "no row is drawn from a refused answer";
         w.profile().ReadTops();
         EXPECT_EQ(w.count("getTops"), 2);
     }

@@ -85,6 +85,19 @@ TEST(StartUp, ACurrentStandingReadsAtLeastZeroPointsAnOlderOneKeepsItsTotal) {
     }
 }
 
+// The shared player record with field `at` replaced.
+std::string playerWithField(std::size_t at, const char* value) {
+    auto f = playerFields();
+    f[at] = value;
+    return joinFields(f);
+}
+
+// The shared rivals answer with rival 2's gender, head and body replaced.
+std::string rivalsWithRecord2(const char* look) {
+    std::string a = rivalsAnswer(false);
+    return a.replace(a.find("/m/2/2/"), 7, look);
+}
+
 TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
     struct Case {
         const char* what;
@@ -92,20 +105,13 @@ TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
         std::string answer;
     } cases[] = {
         {"a season track past the last race scene", "getSeason", "3/120/1736121600000/10,11,12,13,14,15,16,17,18,19,20,21,22,23,30/1.0"},
-        {"a head past the wardrobe", "getPlayer", [] {
-             auto f = playerFields();
-             f[12] = "30";
-             return joinFields(f);
-         }()},
-        {"a negative body", "getPlayer", [] {
-             auto f = playerFields();
-             f[6] = "-1";
-             return joinFields(f);
-         }()},
-        {"a rival's head past the wardrobe", "getRivals", [] {
-             std::string a = rivalsAnswer(false);
-             return a.replace(a.find("/m/2/2/"), 7, "/m/99/2/");
-         }()},
+        {"a head past the wardrobe", "getPlayer", playerWithField(12, "30")},
+        {"a negative body", "getPlayer", playerWithField(6, "-1")},
+        {"an unknown gender", "getPlayer", playerWithField(11, "x")},
+        {"a negative bag count", "getPlayer", playerWithField(3, "-2")},
+        {"negative money", "getPlayer", playerWithField(14, "-1")},
+        {"a rival's unknown gender", "getRivals", rivalsWithRecord2("/q/2/2/")},
+        {"a rival's head past the wardrobe", "getRivals", rivalsWithRecord2("/m/99/2/")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +130,10 @@ TEST(StartUp, ANumberOutsideItsTableCountsAsNoAnswer) {
         EXPECT_GE(Data::head, 0);
         EXPECT_LT(Data::head, 30);
         for (int h : Data::rivalsHeads) EXPECT_LT(h, 30);
+        EXPECT_GE(Data::bags, 0);
+        EXPECT_GE(Data::money, 0);
+        EXPECT_NE(Data::gender, "x");
+        for (const std::string& g : Data::rivalsGender) EXPECT_NE(g, "q");
     }
 }
 

@@ -173,11 +173,12 @@ void seasonTab(MenuUi& ui, MainMenu& m) {
     m.panelSeason = hidden(page(ui, m.panel1, "panelSeason", "This season"));
     GameObject* p = m.panelSeason;
     GameObject* card = ui.panel(p, "seasonCard", {0, 60}, {760, 440}, kCard, 24);
-    m.bodyImageSeason = ui.image(card, "bodyImageSeason", {-240, 60}, {180, 180}, nullptr);
-    m.headImageSeason = ui.image(card, "headImageSeason", {-240, 60}, {180, 180}, nullptr);
-    m.NameSeason = ui.text(card, "NameSeason", {110, 110}, {440, 70}, "", 56, kWhite, TextAlign::Left);
-    ui.text(card, "scoreCaption", {110, 40}, {440, 40}, "Season score", 32, kMuted, TextAlign::Left);
-    m.ScoreSeason = ui.text(card, "ScoreSeason", {110, -10}, {440, 70}, "0", 64, kAccent, TextAlign::Left);
+    // The head and the body side by side: both portraits are whole pictures of the same size.
+    m.headImageSeason = ui.image(card, "headImageSeason", {-270, 60}, {150, 150}, nullptr);
+    m.bodyImageSeason = ui.image(card, "bodyImageSeason", {-110, 60}, {150, 150}, nullptr);
+    m.NameSeason = ui.text(card, "NameSeason", {170, 110}, {380, 70}, "", 52, kWhite, TextAlign::Left);
+    ui.text(card, "scoreCaption", {170, 40}, {380, 40}, "Season score", 32, kMuted, TextAlign::Left);
+    m.ScoreSeason = ui.text(card, "ScoreSeason", {170, -10}, {380, 70}, "0", 64, kAccent, TextAlign::Left);
     ui.text(card, "timeCaption", {0, -120}, {700, 40}, "Season running for", 32, kMuted);
     m.TimeSeason = ui.text(card, "TimeSeason", {0, -175}, {700, 60}, "", 48, kWhite);
     ui.text(p, "hint", {0, -280}, {900, 90}, "Your best score on each level adds up to your season score", 32, kMuted);
