@@ -38,10 +38,18 @@ CharacterParts buildCharacter(World& w, GameObject* parent, const char* name, bo
     }
     const MeshRef face = makeBox(Vec3(0.32f, 0.36f, 0.32f));
     const MeshRef hair = male ? makeBox(Vec3(0.34f, 0.1f, 0.34f)) : makeCapsule(0.2f, 0.5f);
+    // Eyes and mouth on the face's front (+Z), so the figure reads as facing whoever looks at it.
+    const MeshRef eye = makeBox(Vec3(0.05f, 0.06f, 0.02f));
+    const MeshRef mouth = makeBox(Vec3(0.12f, 0.025f, 0.02f));
+    const Vec4 eyeColor{0.12f, 0.1f, 0.1f, 1.0f};
+    const Vec4 mouthColor{0.55f, 0.22f, 0.2f, 1.0f};
     for (int h = 0; h < kCharacterHeads; ++h) {
         GameObject* head = w.createObject("head" + std::to_string(h), c.root);
         head->transform().setLocalPosition({0, 1.82f, 0});
-        part(w, head, "face", face, skin, Vec3(0.0f));
+        GameObject* faceBox = part(w, head, "face", face, skin, Vec3(0.0f));
+        part(w, faceBox, "eyeL", eye, eyeColor, {-0.075f, 0.04f, 0.165f});
+        part(w, faceBox, "eyeR", eye, eyeColor, {0.075f, 0.04f, 0.165f});
+        part(w, faceBox, "mouth", mouth, mouthColor, {0.0f, -0.08f, 0.165f});
         part(w, head, "hair", hair, hairColor(h), male ? Vec3(0, 0.2f, 0) : Vec3(0, 0.05f, -0.1f));
         head->setActive(false);
         c.heads.push_back(head);
