@@ -19,36 +19,25 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "content/cars/car_assets.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
-#include "content/sound_clips.h"
 #include "content/track_objects/track_objects.h"
 #include "engine/game_object.h"
 #include "track/zombie.h"
 #include "vehicles/change_point.h"
-#include "engine/assets/catalog_asset_loader.h"
-#include "engine/http_poll_system.h"
 #include "engine/world.h"
 #include "profile/data.h"
-#include "profile/game_services.h"
-#include "server/http/game_server.h"
-#include "services/settled_http_client.h"
-#include "services/memory_settings_store.h"
-#include "services/scripted_device.h"
+#include "support/race_client.h"
+#include "support/scratch_game_server.h"
 
 namespace {
 
@@ -65,44 +54,6 @@ double cpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
-
-// A game server on a fresh SQLite file whose clock is the world's virtual clock (milliseconds
-// from noon of day 13 of season 3, when every level is open).
-class RaceServer {
-public:
-    RaceServer() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dh-race-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        folder_ = pattern;
-        server::GameServerConfig config;
-        config.port = 0;
-        config.database = "sqlite:" + folder_ + "/server.sqlite";
-        config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.http.workerThreads = 2;
-        const auto& season = config.game.season;
-        base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
-        now_ = base_;
-        config.clock = [this] { return now_.load(); };
-        port_ = server_.start(config);
-    }
-    ~RaceServer() {
-        server_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    RaceServer(const RaceServer&) = delete;
-    RaceServer& operator=(const RaceServer&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void follow(const World& w) { now_ = base_ + static_cast<std::int64_t>(w.now() * 1000.0); }
-
-private:
-    std::string folder_;
-    std::int64_t base_ = 0;
-    std::atomic<std::int64_t> now_{0};
-    server::GameServer server_;
-    int port_ = 0;
-};
 
 // `count` zombies on the lane waypoints of the route, spread over its sections.
 void standZombies(World& w, int count, const SoundsRef& sounds) {
@@ -125,21 +76,10 @@ void BM_Race(benchmark::State& state) {
     static const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips());
     double simulated = 0.0, wall = 0.0, cpu = 0.0, best = 0.0;
     for (auto _ : state) {
-        RaceServer server;
+        test::ScratchGameServer server;
         Data::resetClassFields();
-        World world(17);
-        SettledHttpClient http;
-        MemorySettingsStore settings;
-        settings.setInt("first", 1);
-        ScriptedDevice device;
-        device.id = "race-bench-" + std::to_string(track);
-        Config config;
-        config.ServiceBaseUrl = server.url();
-        AssetCatalog catalog;
-        registerCarAssets(catalog, raceCarHooks(sounds));
-        world.addSystem<HttpPollSystem>(http);
-        world.addSystem<GameServices>(settings, device, config);
-        world.addSystem<CatalogAssetLoader>(world, catalog);
+        const auto client = test::raceClient(server.url(), "race-bench-" + std::to_string(track), sounds);
+        World& world = client->world;
         if (!registerRaceScenes(world, RaceSceneContent{sounds}).empty()) {
             state.SkipWithError("the race scenes did not register");
             return;
@@ -155,7 +95,7 @@ void BM_Race(benchmark::State& state) {
         o.prepareProfile = false;
         bool stood = false;
         o.eachFrame = [&](World& w) {
-            server.follow(w);
+            server.follow(w.now());
             if (!stood) standZombies(w, crowd, sounds), stood = true;
         };
         const double cpu0 = cpuSeconds();

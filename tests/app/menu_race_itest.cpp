@@ -5,18 +5,14 @@
 // follows the virtual clock; the client waits on its sockets between frames.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "menu/box.h"
 #include "menu/support/menu_world.h"
-#include "server/http/game_server.h"
 #include "services/curl_http_client.h"
+#include "support/scratch_game_server.h"
 #include "wire/answer_text.h"
 
 namespace dh::testing {
@@ -24,29 +20,8 @@ namespace {
 
 class MenuAgainstServer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dh-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        server::GameServerConfig config;
-        config.port = 0;
-        config.database = "sqlite:" + folder_ + "/server.sqlite";
-        config.tracksFolder = std::string(DH_SOURCE_DIR) + "/assets/tracks";
-        config.http.workerThreads = 2;
-        // Noon of day 13 of season 3 (every level open), then the game's own time.
-        const auto& season = config.game.season;
-        base_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000} + 43'200'000;
-        config.clock = [this] { return base_ + virtualMs_.load(); };
-        port_ = server_.start(config);
-        adminRace::autopilot = true;
-    }
-    void TearDown() override {
-        adminRace::autopilot = false;
-        server_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void SetUp() override { adminRace::autopilot = true; }
+    void TearDown() override { adminRace::autopilot = false; }
 
     // Frames until `done` holds (at most `limit` virtual seconds); the network between frames.
     bool drive(MenuWorld& w, const std::function<bool()>& done, double limit = 30.0) {
@@ -54,7 +29,7 @@ protected:
         while (!done()) {
             if (w.world.now() > end) return false;
             if (http_.inFlight() > 0) http_.waitForActivity(20);
-            virtualMs_ = static_cast<std::int64_t>(w.world.now() * 1000.0);
+            server_.follow(w.world.now());
             w.world.runFrames(1);
         }
         return true;
@@ -63,7 +38,7 @@ protected:
     std::vector<std::string> serverRecord(MenuWorld& w) {
         std::vector<std::string> fields;
         bool answered = false;
-        http_.get(base() + "/getPlayer?text=" + w.device.id + "," + std::to_string(Data::season) + ",no",
+        http_.get(server_.url() + "/getPlayer?text=" + w.device.id + "," + std::to_string(Data::season) + ",no",
                   [&](const std::string& body) {
                       for (auto f : wire::split(body, '/')) fields.emplace_back(f);
                       answered = true;
@@ -72,16 +47,12 @@ protected:
         return fields;
     }
 
-    std::string folder_;
-    std::int64_t base_ = 0;
-    std::atomic<std::int64_t> virtualMs_{0};
-    server::GameServer server_;
-    int port_ = 0;
+    test::ScratchGameServer server_;  // noon of day 13, then the game's own time
     CurlHttpClient http_;
 };
 
 TEST_F(MenuAgainstServer, ANewDeviceThroughTheTutorialRaceItsBoxAnUpgradeAndALevelsRace) {
-    MenuWorld w(&http_, base(), true);
+    MenuWorld w(&http_, server_.url(), true);
     w.device.id = "itest-menu-0001";
     w.openMenu();
     ASSERT_TRUE(drive(w, [&] { return w.menu().panelMain->activeSelf(); })) << "no main page";

@@ -4,69 +4,28 @@
 // the virtual clock, which only advances frame by frame meanwhile.
 #include <gtest/gtest.h>
 
-#if __has_include("server/http/game_server.h")
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "profile/support/profile_world.h"
-#include "server/http/game_server.h"
 #include "services/curl_http_client.h"
+#include "support/scratch_game_server.h"
 
 namespace dh::testing {
 namespace {
 
 class StartUpAgainstServer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dh-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::create_directories(folder_ + "/tracks");
-        server::GameServerConfig config;
-        config.port = 0;
-        config.database = "sqlite:" + folder_ + "/server.sqlite";
-        config.tracksFolder = folder_ + "/tracks";
-        config.http.workerThreads = 2;
-        // Day 13 of season 3.
-        const auto& season = config.game.season;
-        now_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000};
-        config.clock = [this] { return now_.load(); };
-        port_ = server_.start(config);
-    }
-    void TearDown() override {
-        server_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-    // Frames until `done` holds; between frames the client waits for its sockets.
     static bool drive(ProfileWorld& w, CurlHttpClient& http, const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            if (http.inFlight() > 0) http.waitForActivity(20);
-            w.world.runFrames(1);
-        }
-        return true;
+        return test::framesUntil(w.world, http, done);
     }
-
-    std::string folder_;
-    std::atomic<std::int64_t> now_{0};
-    server::GameServer server_;
-    int port_ = 0;
+    test::ScratchGameServer server_{{.tracksFolder = "", .timeOfDayMs = 0}};  // midnight of day 13
 };
 
 TEST_F(StartUpAgainstServer, NewDeviceThenReturningPlayer) {
     MemorySettingsStore kept;
     {
         CurlHttpClient http;
-        ProfileWorld w(&http, base());
+        ProfileWorld w(&http, server_.url());
         w.device.id = "itest-device-0001";
         w.openMenu();
         ASSERT_TRUE(drive(w, http, [&] { return w.menu().panelMain->activeSelf(); })) << "no tutorial menu";
@@ -108,7 +67,7 @@ TEST_F(StartUpAgainstServer, NewDeviceThenReturningPlayer) {
     {
         // A new app run on the same device.
         CurlHttpClient http;
-        ProfileWorld w(&http, base());
+        ProfileWorld w(&http, server_.url());
         w.device.id = "itest-device-0001";
         w.settings = kept;
         w.openMenu();
@@ -122,12 +81,3 @@ TEST_F(StartUpAgainstServer, NewDeviceThenReturningPlayer) {
 
 }  // namespace
 }  // namespace dh::testing
-
-#else
-
-TEST(StartUpAgainstServer, NewDeviceThenReturningPlayer) {
-    GTEST_SKIP() << "the game server library (server/http/game_server.h) is not in this tree yet; "
-                    "the start-up against the real server runs once it has landed";
-}
-
-#endif

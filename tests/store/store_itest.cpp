@@ -2,65 +2,33 @@
 // the player confirms in the sandbox dialog and the server's record holds exactly one box more.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "content/sandbox_screens/sandbox_screens.h"
 #include "engine/ui/button.h"
 #include "profile/support/profile_world.h"
-#include "server/http/game_server.h"
 #include "services/curl_http_client.h"
 #include "services/sandbox_purchases.h"
 #include "store/money.h"
 #include "store/store_listings.h"
 #include "store/store_services.h"
+#include "support/scratch_game_server.h"
 
 namespace dh::testing {
 namespace {
 
 class StoreAgainstServer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dh-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::create_directories(folder_ + "/tracks");
-        server::GameServerConfig config;
-        config.port = 0;
-        config.database = "sqlite:" + folder_ + "/server.sqlite";
-        config.tracksFolder = folder_ + "/tracks";
-        config.http.workerThreads = 2;
-        const auto& season = config.game.season;
-        now_ = season.firstStartMs + 2 * season.lengthMs + 13 * std::int64_t{86'400'000};
-        config.clock = [this] { return now_.load(); };
-        port_ = server_.start(config);
-        money::resetClassFields();
-    }
-    void TearDown() override {
-        money::resetClassFields();
-        server_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void SetUp() override { money::resetClassFields(); }
+    void TearDown() override { money::resetClassFields(); }
 
-    // Frames until `done` holds; between frames the client waits for its sockets.
     static bool drive(ProfileWorld& w, CurlHttpClient& http, const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            if (http.inFlight() > 0) http.waitForActivity(20);
-            w.world.runFrames(1);
-        }
-        return true;
+        return test::framesUntil(w.world, http, done);
     }
     // The player's boxes as a fresh start reads them from the server.
     int boxesOnServer() {
         CurlHttpClient http;
-        ProfileWorld w(&http, base());
+        ProfileWorld w(&http, server_.url());
         w.device.id = kDevice;
         w.returningDevice();
         w.openMenu();
@@ -69,17 +37,14 @@ protected:
     }
 
     static constexpr const char* kDevice = "itest-store-0001";
-    std::string folder_;
-    std::atomic<std::int64_t> now_{0};
-    server::GameServer server_;
-    int port_ = 0;
+    test::ScratchGameServer server_{{.tracksFolder = "", .timeOfDayMs = 0}};  // midnight of day 13
 };
 
 TEST_F(StoreAgainstServer, ABoxBoughtThroughTheSandboxIsExactlyOneBoxOnTheServer) {
     const int before = boxesOnServer();
     {
         CurlHttpClient http;
-        ProfileWorld w(&http, base());
+        ProfileWorld w(&http, server_.url());
         w.device.id = kDevice;
         w.returningDevice();
         auto* screens = w.world.addSystem<SandboxScreens>(w.world);

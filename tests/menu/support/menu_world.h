@@ -57,24 +57,13 @@ inline std::string playerWith(const std::vector<int>& cars, const std::vector<in
     return joinFields(f);
 }
 
-struct MenuWorld {
-    RecordingAudioBackend sound;
-    World world;
-    ScriptedHttpClient http{[this] { return world.now(); }};
-    MemorySettingsStore settings;
-    ScriptedDevice device;
+struct MenuWorld : GameServicesWorld {
     CatalogAssetLoader* assets = nullptr;
 
     // `client`: a real HTTP client in place of the scripted one, at `baseUrl`. `realRaces`: the
     // race scenes of the track files instead of empty stand-ins.
-    explicit MenuWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase, bool realRaces = false) {
-        Data::resetClassFields();
-        MainMenu::resetClassFields();
-        Config config;
-        config.ServiceBaseUrl = baseUrl;
-        config.StorePageUrl = kStore;
-        world.addSystem<HttpPollSystem>(client ? *client : static_cast<HttpClient&>(http));
-        world.addSystem<GameServices>(settings, device, config);
+    explicit MenuWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase, bool realRaces = false)
+        : GameServicesWorld(client, baseUrl) {
         assets = world.addSystem<CatalogAssetLoader>(world, sharedCatalog());
         world.addSystem<UiSystem>(world);
         world.addSystem<RenderSettings>();
@@ -83,36 +72,14 @@ struct MenuWorld {
         if (realRaces) {
             registerRaceScenes(world, RaceSceneContent{sharedSounds()});
         } else {
-            for (int track = 0; track < 30; ++track) {
-                const std::string name = raceSceneName(track);
-                world.scenes().registerScene(name, [name](World& w) { w.createObject(name); });
-            }
+            addStandInRaces();
         }
     }
-    ~MenuWorld() {
-        Data::resetClassFields();
-        MainMenu::resetClassFields();
-    }
 
-    void returningDevice() {
-        settings.setInt("first", 1);
-        settings.setString("time", "0");
-    }
-    void openMenu() { ASSERT_TRUE(world.scenes().loadScene(kMenuScene)); }
-    MainMenu& menu() const { return *MainMenu::mainMenu; }
-
-    int count(const std::string& part) const { return http.count(part); }
-    bool pending(const std::string& part) const {
-        const auto i = http.latest(part);
-        return i && http.request(*i).state == ScriptedHttpClient::State::pending;
-    }
-    bool waitFor(const std::string& part, double limit = 1.0) {
-        return world.runUntil([&] { return pending(part); }, limit);
-    }
+    // Answers the latest request to `part` once it is pending (at most a second).
     void answer(const std::string& part, const std::string& body) {
         ASSERT_TRUE(waitFor(part)) << "no request to " << part;
-        http.answer(*http.latest(part), body);
-        world.runFrames(1);
+        GameServicesWorld::answer(part, body);
     }
     // Frames until the menu shows (after the portraits): the main page, or the season's reward.
     bool untilMainPage(double limit = 2.0) {

@@ -24,12 +24,11 @@
 #include "services/memory_settings_store.h"
 #include "services/scripted_device.h"
 #include "services/scripted_http_client.h"
+#include "support/game_services_world.h"
 #include "wire/answer_text.h"
 
 namespace dh::testing {
 
-inline constexpr const char* kBase = "https://dh.test/api";
-inline constexpr const char* kStore = "https://dh.test/store";
 inline constexpr const char* kServerTime = "1737000000000";  // ms on the server's clock
 
 // ---- Answer texts --------------------------------------------------------------------------
@@ -90,64 +89,19 @@ inline std::string namesAnswer() {
 
 // ---- The world -----------------------------------------------------------------------------
 
-struct ProfileWorld {
-    World world;
-    ScriptedHttpClient http{[this] { return world.now(); }};
-    MemorySettingsStore settings;
-    ScriptedDevice device;
+struct ProfileWorld : GameServicesWorld {
     ScriptedAssetLoader* assets = nullptr;
     bool withLoader = true;  // a MainLoader in the menu scene
 
     // `client`: a real HTTP client in place of the scripted one, at `baseUrl`.
-    explicit ProfileWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase) {
-        Data::resetClassFields();
-        MainMenu::resetClassFields();
-        Config config;
-        config.ServiceBaseUrl = baseUrl;
-        config.StorePageUrl = kStore;
-        world.addSystem<HttpPollSystem>(client ? *client : static_cast<HttpClient&>(http));
-        world.addSystem<GameServices>(settings, device, config);
+    explicit ProfileWorld(HttpClient* client = nullptr, const std::string& baseUrl = kBase)
+        : GameServicesWorld(client, baseUrl) {
         assets = world.addSystem<ScriptedAssetLoader>(world);
         world.scenes().registerScene("Menu", [this](World& w) { buildMenu(w); });
-        for (int track = 0; track < 30; ++track) {
-            const std::string name = "race" + std::to_string(track);
-            world.scenes().registerScene(name, [name](World& w) { w.createObject(name); });
-        }
-    }
-    ~ProfileWorld() {
-        Data::resetClassFields();
-        MainMenu::resetClassFields();
+        addStandInRaces();
     }
 
-    // A device on which the tutorial race was finished.
-    void returningDevice() {
-        settings.setInt("first", 1);
-        settings.setString("time", "0");
-    }
-
-    void openMenu() { ASSERT_TRUE(world.scenes().loadScene("Menu")); }
-
-    MainMenu& menu() const { return *MainMenu::mainMenu; }
     Data& profile() const { return *Data::data; }
-
-    // Requests whose URL contains `part`, in order.
-    int count(const std::string& part) const { return http.count(part); }
-    std::string lastUrl(const std::string& part) const { return http.latestUrl(part); }
-    bool pending(const std::string& part) const {
-        const auto i = http.latest(part);
-        return i && http.request(*i).state == ScriptedHttpClient::State::pending;
-    }
-    // Answers the latest request to `part` and lets the next frame deliver it.
-    void answer(const std::string& part, const std::string& body) {
-        const auto i = http.latest(part);
-        ASSERT_TRUE(i) << "no request to " << part;
-        http.answer(*i, body);
-        world.runFrames(1);
-    }
-    // Runs until a request to `part` is pending (at most `limit` seconds).
-    bool waitFor(const std::string& part, double limit = 1.0) {
-        return world.runUntil([&] { return pending(part); }, limit);
-    }
 
     // The whole first start of a returning player: season, player, rivals, then startMenu.
     void startReturningPlayer(const std::string& player = playerAnswer(), bool rivalsKnown = true) {
