@@ -17,7 +17,10 @@ set(DH_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
 ExternalProject_Add(dh_fuzz
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz
   BINARY_DIR ${DH_FUZZ_BUILD}
+  # -O1 -g1, as the sanitizer build: the bounded runs take a second or two either way, and the
+  # default -O2 -g compiles a third slower (scripts/fuzz.sh, for long runs, keeps it).
   CMAKE_ARGS -DCMAKE_C_COMPILER=${DH_CLANG} -DCMAKE_CXX_COMPILER=${DH_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 

@@ -28,6 +28,7 @@
 #include "services/memory_settings_store.h"
 #include "services/scripted_device.h"
 #include "services/scripted_http_client.h"
+#include "support/game_services_world.h"  // kBase
 #include "vehicles/camera3th.h"
 #include "vehicles/car_ai.h"
 #include "vehicles/car_controller.h"
@@ -36,8 +37,6 @@
 #include "vehicles/check_point.h"
 
 namespace dh::testing {
-
-inline constexpr const char* kBase = "https://dh.test/api";
 
 struct RaceWorld {
     World world{11};
