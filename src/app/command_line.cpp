@@ -47,6 +47,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                    "With --race N --offscreen: render N frames of the race as fast as they go, print fps and frame times")
         ->check(CLI::Range(1, 1000000));
 
+    cli.add_option("--track-pictures", o.trackPictures,
+                   "With --offscreen: render the picture of every track into this folder (kept ones are checked and "
+                   "reused), print what each cost, and quit");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -64,6 +68,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     }
     if (o.benchmarkFrames > 0 && (o.mode != RunMode::Offscreen || !o.race)) {
         std::fprintf(stderr, "--benchmark-frames runs with --race N --offscreen\n");
+        return ParsedCommandLine{std::nullopt, 2};
+    }
+    if (!o.trackPictures.empty() && o.mode != RunMode::Offscreen) {
+        std::fprintf(stderr, "--track-pictures runs with --offscreen\n");
         return ParsedCommandLine{std::nullopt, 2};
     }
     if (*serverOpt) o.config.ServiceBaseUrl = server;

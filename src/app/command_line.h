@@ -35,6 +35,7 @@ struct AppOptions {
     bool autopilot = false;   // development: the computer driver drives the player's car
     int msaa = 4;  // multisamples of the 3D pass; 0 = none
     int benchmarkFrames = 0;  // with --race and --offscreen: render this many frames, print their times
+    std::string trackPictures;  // offscreen: make every track's picture in this folder, then quit
 };
 
 struct ParsedCommandLine {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/frame_stats.h"
+#include "engine/render/pixel_image.h"
 
 namespace dh {
 
@@ -53,6 +54,8 @@ public:
     virtual FrameStats lastFrame() const = 0;
     // Writes the last frame as a PNG.
     virtual bool writeScreenshot(const std::string& file, std::string& error) = 0;
+    // The last frame's pixels (pictures the game renders for itself, such as the track pictures).
+    virtual PixelImage readFrame() = 0;
 };
 
 // Loads the module and opens the frontend; nullptr and a reason in `error` when the module, the

@@ -19,6 +19,7 @@
 #include "content/characters/character_portraits.h"
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
+#include "content/menu_scene/track_picture_cache.h"
 #include "content/menu_scene/track_pictures.h"
 #include "content/loading_screen.h"
 #include "content/music_clips.h"
@@ -36,6 +37,7 @@
 #include "engine/render_model/render_settings.h"
 #include "engine/render_model/tap_picker.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "profile/game_services.h"
@@ -82,6 +84,33 @@ GameApp::~GameApp() {
     }
 }
 
+bool GameApp::openFrontend(std::string& error) {
+    Frontend::Options f;
+    f.width = options_.width;
+    f.height = options_.height;
+    f.offscreen = options_.mode == RunMode::Offscreen;
+    f.fullscreen = options_.fullscreen;
+    f.overlay = options_.overlay;
+    f.sound = options_.mode == RunMode::Window && !options_.mute;
+    f.fontFile = kFontRegular;
+    f.timePasses = options_.benchmarkFrames > 0;
+    f.msaaSamples = options_.msaa;
+    frontend_ = dh::openFrontend(f, error);
+    return frontend_ != nullptr;
+}
+
+TrackPictureOptions GameApp::trackPictureOptions() const {
+    TrackPictureOptions o;
+    if (!frontend_) return o;
+    o.render = [frontend = frontend_.get()](const World& world, int width, int height) {
+        frontend->render(world, width, height);
+        return frontend->readFrame();
+    };
+    o.cacheFolder = options_.trackPictures.empty() ? trackPictureCacheFolder()
+                                                   : std::filesystem::path(options_.trackPictures);
+    return o;
+}
+
 bool GameApp::start(std::string& error) {
     // Configuration: defaults, the config file, then the command line.
     const bool fileGiven = !options_.configFile.empty();
@@ -125,20 +154,7 @@ bool GameApp::start(std::string& error) {
         }
     }
 
-    if (options_.mode != RunMode::Headless) {
-        Frontend::Options f;
-        f.width = options_.width;
-        f.height = options_.height;
-        f.offscreen = options_.mode == RunMode::Offscreen;
-        f.fullscreen = options_.fullscreen;
-        f.overlay = options_.overlay;
-        f.sound = options_.mode == RunMode::Window && !options_.mute;
-        f.fontFile = kFontRegular;
-        f.timePasses = options_.benchmarkFrames > 0;
-        f.msaaSamples = options_.msaa;
-        frontend_ = openFrontend(f, error);
-        if (!frontend_) return false;
-    }
+    if (options_.mode != RunMode::Headless && !openFrontend(error)) return false;
     if (options_.mode == RunMode::Window) presentLoadingScreen();
     AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
 
@@ -202,9 +218,17 @@ bool GameApp::start(std::string& error) {
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
     registerRaceScenes(*world_, RaceSceneContent{sounds, music});  // a refused track file is logged
-    registerTrackPictures(*catalog_);
+    registerTrackPictures(*catalog_, trackPictureOptions());
     registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
+    if (options_.mode == RunMode::Window) {
+        // The menu shows every track's picture; those not kept from an earlier run are rendered
+        // now, behind the loading screen, rather than as a stall when the menu is built.
+        for (int t = 0; t < kTrackCount; ++t) {
+            presentLoadingScreen("Loading track pictures " + std::to_string(t + 1) + "/" + std::to_string(kTrackCount));
+            catalog_->sprite(trackPictureRef(t));
+        }
+    }
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
         return false;
@@ -214,6 +238,13 @@ bool GameApp::start(std::string& error) {
 
 int GameApp::run() {
     std::string error;
+    if (!options_.trackPictures.empty()) {
+        if (!openFrontend(error)) {
+            std::cerr << "deadheat: " << error << '\n';
+            return 2;
+        }
+        return runTrackPictures();
+    }
     if (!start(error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
@@ -282,10 +313,34 @@ int GameApp::runRace() {
     return report.evaluated && shotError.empty() ? 0 : 1;
 }
 
-void GameApp::presentLoadingScreen() {
+int GameApp::runTrackPictures() {
+    using SteadyClock = std::chrono::steady_clock;
+    const TrackPictureOptions o = trackPictureOptions();
+    const auto begin = SteadyClock::now();
+    int failed = 0;
+    for (int t = 0; t < kTrackCount; ++t) {
+        const auto start = SteadyClock::now();
+        const TrackPicture picture = makeTrackPicture(t, o);
+        const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        const char* how = picture.source == TrackPictureSource::cache      ? "kept"
+                          : picture.source == TrackPictureSource::rendered ? "rendered"
+                                                                           : "none (see the log)";
+        if (picture.source == TrackPictureSource::standIn) ++failed;
+        char line[128];
+        std::snprintf(line, sizeof line, "track %02d: %s, %.1f ms\n", t, how, ms);
+        std::cout << line;
+    }
+    const double total = std::chrono::duration<double, std::milli>(SteadyClock::now() - begin).count();
+    std::cout << kTrackCount << " track pictures in " << o.cacheFolder.string() << ": " << total << " ms\n";
+    return failed ? 1 : 0;
+}
+
+void GameApp::presentLoadingScreen(const std::string& text) {
     // A world of its own: the game's world is not made yet, and the content takes a while.
     World loading;
     buildLoadingCanvas(loading);
+    if (GameObject* label = findObjectByPath(loading, "panelLoading/textLoading"))
+        if (auto* shown = label->getComponent<Text>()) shown->text = text;
     const int w = frontend_->width(), h = frontend_->height();
     loading.input().setScreenSize(w, h);
     frontend_->render(loading, w, h);

@@ -97,6 +97,8 @@ public:
         return writePng(file, renderer_->readPixels(), error);
     }
 
+    PixelImage readFrame() override { return renderer_->readPixels(); }
+
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
     std::unique_ptr<Display> display_;
