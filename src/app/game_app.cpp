@@ -224,8 +224,14 @@ bool GameApp::start(std::string& error) {
     if (options_.mode == RunMode::Window) {
         // The menu shows every track's picture; those not kept from an earlier run are rendered
         // now, behind the loading screen, rather than as a stall when the menu is built.
+        // Kept pictures read in a few milliseconds each: the count is shown only while they take long.
+        auto shown = std::chrono::steady_clock::now();
         for (int t = 0; t < kTrackCount; ++t) {
-            presentLoadingScreen("Loading track pictures " + std::to_string(t + 1) + "/" + std::to_string(kTrackCount));
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown > std::chrono::milliseconds(100)) {
+                presentLoadingScreen("Track pictures " + std::to_string(t + 1) + "/" + std::to_string(kTrackCount));
+                shown = now;
+            }
             catalog_->sprite(trackPictureRef(t));
         }
     }

@@ -160,8 +160,9 @@ TEST_F(Program, TrackPicturesAreRenderedOnceThenKeptAndADamagedOneIsRenderedAgai
     const ProgramRun fill = runDeadheat({"--offscreen", "--track-pictures", shared.string()}, home);
     ASSERT_EQ(fill.exitCode, 0) << fill.out << fill.err;
     const auto count = [](const std::string& out, const std::string& word) {
+        const std::string tag = ": " + word + ",";
         int n = 0;
-        for (auto at = out.find(": " + word + ","); at != std::string::npos; at = out.find(": " + word + ",", at + 1)) ++n;
+        for (auto at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) ++n;
         return n;
     };
     EXPECT_EQ(count(fill.out, "rendered") + count(fill.out, "kept"), 30) << fill.out;
