@@ -221,7 +221,7 @@ bool GameApp::start(std::string& error) {
     registerTrackPictures(*catalog_, trackPictureOptions());
     registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
-    if (options_.mode == RunMode::Window) {
+    if (options_.mode == RunMode::Window && options_.scene == kMenuScene) {
         // The menu shows every track's picture; those not kept from an earlier run are rendered
         // now, behind the loading screen, rather than as a stall when the menu is built.
         // Kept pictures read in a few milliseconds each: the count is shown only while they take long.

@@ -14,7 +14,11 @@ class AssetCatalog {
 public:
     using SpriteMaker = std::function<SpriteRef()>;
 
-    void addSprite(const AssetRef& ref, SpriteMaker maker) { spriteMakers_[ref] = std::move(maker); }
+    // A maker registered again replaces the old one and forgets what that one made.
+    void addSprite(const AssetRef& ref, SpriteMaker maker) {
+        spriteMakers_[ref] = std::move(maker);
+        sprites_.erase(ref);
+    }
     void addModel(const AssetRef& ref, Template tmpl) { models_[ref] = std::move(tmpl); }
 
     // nullptr when unknown.

@@ -29,9 +29,20 @@ std::vector<std::uint8_t> flipRows(const std::uint8_t* rgba, int width, int heig
 
 SpriteRef readSpritePng(const std::filesystem::path& file, const std::string& name, int width, int height,
                         std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "no file " + file.string();
+        return nullptr;
+    }
+    // A PNG is never much larger than its raw pixels; a bigger file is not read at all.
+    if (size > static_cast<std::uintmax_t>(width) * static_cast<std::uintmax_t>(height) * 8 + 65536) {
+        error = file.string() + ": too large for a " + std::to_string(width) + " x " + std::to_string(height) + " PNG";
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "no file " + file.string();
+        error = "cannot read " + file.string();
         return nullptr;
     }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

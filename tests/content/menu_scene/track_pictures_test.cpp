@@ -108,6 +108,7 @@ TEST_F(TrackPictures, ADamagedKeptFileIsRenderedAgainAndReplaced) {
         {"not a PNG", "these are not the pixels you are looking for"},
         {"cut short", good.substr(0, good.size() / 2)},
         {"a PNG of another size", readAll(smallFile)},
+        {"far too large to be one", good + std::string(2'000'000, '\0')},
     };
     for (const auto& c : cases) {
         writeAll(keptFile(), c.bytes);
