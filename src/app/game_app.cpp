@@ -106,6 +106,7 @@ TrackPictureOptions GameApp::trackPictureOptions() const {
         frontend->render(world, width, height);
         return frontend->readFrame();
     };
+    if (device_) o.gameVersion = device_->appVersion();
     o.cacheFolder = options_.trackPictures.empty() ? trackPictureCacheFolder()
                                                    : std::filesystem::path(options_.trackPictures);
     return o;
@@ -321,6 +322,7 @@ int GameApp::runRace() {
 
 int GameApp::runTrackPictures() {
     using SteadyClock = std::chrono::steady_clock;
+    device_ = std::make_unique<SystemDevice>();
     const TrackPictureOptions o = trackPictureOptions();
     const auto begin = SteadyClock::now();
     int failed = 0;

@@ -28,8 +28,8 @@ bool white(const Vec4& p) { return p.x > 0.8f && p.y > 0.8f && p.z > 0.8f; }
 // The panels' dark blue-grey, with or without the rows on it.
 bool panel(const Vec4& p) { return p.x < 0.35f && p.y < 0.35f && p.z < 0.45f && p.z >= p.x; }
 
-// The track pictures as the program makes them (rendered, kept in the build's shared cache), in
-// place of the stand-ins of the menu tests without a renderer.
+// The track pictures as the program makes them (rendered once per build and kept), in place of the
+// stand-ins of the menu tests without a renderer.
 void useRenderedTrackPictures() {
     static const bool registered = [] {
         TrackPictureOptions o;
@@ -37,7 +37,8 @@ void useRenderedTrackPictures() {
             offscreenRenderer().render(world, width, height);
             return offscreenRenderer().readPixels();
         };
-        o.cacheFolder = deadheatProgram().parent_path() / "test-cache" / "deadheat" / "track-pictures";
+        // A folder of its own: the program's pictures carry its version in their keys.
+        o.cacheFolder = deadheatProgram().parent_path() / "test-cache" / "in-process-track-pictures";
         registerTrackPictures(sharedCatalog(), o);
         return true;
     }();

@@ -15,8 +15,9 @@ inline constexpr int kTrackPictureVersion = 1;
 // $XDG_CACHE_HOME/deadheat/track-pictures (see userCacheFolder).
 std::filesystem::path trackPictureCacheFolder();
 
-// 16 hex digits from the file's bytes, kTrackPictureVersion and the picture size.
-std::string trackPictureKey(const std::string& trackFileBytes);
+// 16 hex digits from the file's bytes, the game's version ("1.0"; a new release draws its
+// scenery anew), kTrackPictureVersion and the picture size.
+std::string trackPictureKey(const std::string& trackFileBytes, const std::string& gameVersion);
 
 // <folder>/NN-<key>.png
 std::filesystem::path trackPictureFile(const std::filesystem::path& folder, int track, const std::string& key);

@@ -26,6 +26,7 @@ struct TrackPictureOptions {
     std::function<PixelImage(const World& world, int width, int height)> render;
     std::filesystem::path cacheFolder;  // empty: render each time, keep nothing
     std::string trackFolder;            // empty: assets/tracks
+    std::string gameVersion;            // part of the cache key (Device::appVersion)
 };
 
 enum class TrackPictureSource { cache, rendered, standIn };

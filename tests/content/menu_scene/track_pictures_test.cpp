@@ -49,6 +49,7 @@ struct TrackPictures : ::testing::Test {
         fs::copy_file(trackFilePath(0), tracks / "00.json");
         options.trackFolder = tracks.string();
         options.cacheFolder = cache;
+        options.gameVersion = "1.0";
         options.render = [this](const World& world, int width, int height) {
             ++renders;
             sawTrackAndCamera = world.find("Track") && Camera::main(world);
@@ -61,17 +62,21 @@ struct TrackPictures : ::testing::Test {
     }
     ~TrackPictures() override { fs::remove_all(root); }
 
-    fs::path keptFile() const { return trackPictureFile(cache, 0, trackPictureKey(readAll(tracks / "00.json"))); }
+    fs::path keptFile() const {
+        return trackPictureFile(cache, 0, trackPictureKey(readAll(tracks / "00.json"), options.gameVersion));
+    }
 };
 
-TEST_F(TrackPictures, TheKeyFollowsEveryByteOfTheTrackFile) {
+TEST_F(TrackPictures, TheKeyFollowsEveryByteOfTheTrackFileAndTheGameVersion) {
     const std::string file = readAll(trackFilePath(0));
     std::string edited = file;
     edited[edited.size() / 2] ^= 1;
-    EXPECT_EQ(trackPictureKey(file), trackPictureKey(file));
-    EXPECT_NE(trackPictureKey(file), trackPictureKey(edited));
-    EXPECT_NE(trackPictureKey(file), trackPictureKey(file + " "));
-    EXPECT_EQ(trackPictureKey(file).size(), 16u);
+    const std::string key = trackPictureKey(file, "1.0");
+    EXPECT_EQ(key, trackPictureKey(file, "1.0"));
+    EXPECT_NE(key, trackPictureKey(edited, "1.0"));
+    EXPECT_NE(key, trackPictureKey(file + " ", "1.0"));
+    EXPECT_NE(key, trackPictureKey(file, "1.1"));
+    EXPECT_EQ(key.size(), 16u);
 }
 
 TEST_F(TrackPictures, RenderedOnceFromTheTrackSceneThenReadBackFromTheCache) {
