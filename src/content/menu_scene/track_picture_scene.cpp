@@ -21,6 +21,11 @@ namespace {
 constexpr float kMargin = 0.06f;      // share of the frame left free around the road, each side
 constexpr float kPointSpacing = 6.0f;  // metres between the road points the view frames
 constexpr int kHeadings = 24;          // the view headings tried, 15 degrees apart
+constexpr float kGroundBeyond = 12.0f;  // the backdrop ground, times the track's own ground
+// A dawn or dusk sun skims the ground, lighting what a driver faces; from far above the same
+// light leaves flat ground black. The picture keeps the sun's colour and heading but raises it.
+constexpr float kLeastSunPitch = 35.0f;  // degrees
+constexpr float kLeastSun = 0.8f;
 
 // The road's two edges along its whole length, at the height of the wall tops: what must fit.
 std::vector<Vec3> roadOutline(const TrackLayout& t) {
@@ -44,14 +49,8 @@ struct Fit {
     float farthest = 0.0f;  // depth of the farthest road point
 };
 
-constexpr float kGroundBeyond = 12.0f;  // the backdrop ground, times the track's own ground
-// A dawn or dusk sun skims the ground, lighting what a driver faces; from far above the same
-// light leaves flat ground black. The picture keeps the sun's colour and heading but raises it.
-constexpr float kLeastSunPitch = 35.0f;  // degrees
-constexpr float kLeastSun = 0.8f;
-
-// The track's ground reaches 200 m past the road, which a driver never sees past; the high view
-// would look over its edge into the void. A wider copy of it below fills the frame to the fog.
+// The track's ground reaches 200 m past the road, as far as a driver looks; the high view would
+// look over its edge into the void. A wider copy of it below fills the frame to the fog.
 void addGroundBeyond(World& w, GameObject* root) {
     GameObject* ground = root->findChild("ground");
     auto* renderer = ground ? ground->getComponent<MeshRenderer>() : nullptr;
@@ -128,11 +127,10 @@ void buildTrackPictureScene(World& w, int track, const TrackLayout& layout, floa
     Light* light = sun->addComponent<Light>();
     const TrackPictureView view = frameTrackPicture(layout, aspect);
     if (auto* settings = w.system<RenderSettings>()) {
-        applySky(themeSky(layout.theme, layout.sky), *settings, light);
-        Vec3 sunEuler = sun->transform().eulerAngles();
-        sunEuler.x = std::max(sunEuler.x, kLeastSunPitch);
-        sun->transform().setEulerAngles(sunEuler);
-        light->intensity = std::max(light->intensity, kLeastSun);
+        SkyPreset sky = themeSky(layout.theme, layout.sky);
+        sky.sunEuler.x = std::max(sky.sunEuler.x, kLeastSunPitch);
+        sky.sunIntensity = std::max(sky.sunIntensity, kLeastSun);
+        applySky(sky, *settings, light);
         // The race's fog is tuned for a driver's eye; from up here it would grey out the road. It
         // starts behind the farthest road and fades the ground beyond into the horizon.
         settings->fogStart = std::max(settings->fogStart, view.farthest * 1.05f);
