@@ -54,8 +54,9 @@ public:
     virtual FrameStats lastFrame() const = 0;
     // Writes the last frame as a PNG.
     virtual bool writeScreenshot(const std::string& file, std::string& error) = 0;
-    // The last frame's pixels (pictures the game renders for itself, such as the track pictures).
-    virtual PixelImage readFrame() = 0;
+    // Renders a world of the game's own pictures (the track pictures) into a frame of width x
+    // height, without the overlay, and reads it back. The next render() draws the game again.
+    virtual PixelImage renderPicture(const World& world, int width, int height) = 0;
 };
 
 // Loads the module and opens the frontend; nullptr and a reason in `error` when the module, the

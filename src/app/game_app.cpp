@@ -103,8 +103,7 @@ TrackPictureOptions GameApp::trackPictureOptions() const {
     TrackPictureOptions o;
     if (!frontend_) return o;
     o.render = [frontend = frontend_.get()](const World& world, int width, int height) {
-        frontend->render(world, width, height);
-        return frontend->readFrame();
+        return frontend->renderPicture(world, width, height);
     };
     if (device_) o.gameVersion = device_->appVersion();
     o.cacheFolder = options_.trackPictures.empty() ? trackPictureCacheFolder()

@@ -97,7 +97,10 @@ public:
         return writePng(file, renderer_->readPixels(), error);
     }
 
-    PixelImage readFrame() override { return renderer_->readPixels(); }
+    PixelImage renderPicture(const World& world, int w, int h) override {
+        renderer_->render(world, w, h);
+        return renderer_->readPixels();
+    }
 
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
