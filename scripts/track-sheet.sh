@@ -20,13 +20,13 @@ if [ $pictures = 1 ]; then
   "$deadheat" --offscreen --mute --track-pictures "$shots/cache" > "$shots/pictures.log" 2>&1 ||
     echo "some track pictures failed (see: $(tail -1 "$shots/pictures.log"))" >&2
   for t in "${tracks[@]}"; do
-    for f in "$shots/cache/$t"-*.png; do [ -e "$f" ] && cp "$f" "$shots/$t.png"; done
+    for f in "$shots/cache/$t"-*.png; do if [ -e "$f" ]; then cp "$f" "$shots/$t.png"; fi; done
   done
 else
-printf '%s\n' "${tracks[@]}" | xargs -P "${JOBS:-4}" -I{} bash -c \
-  '"$0" --offscreen --mute --width 480 --height 270 --race $((10#{})) --autopilot --at "$2" --screenshot "$1/{}.png" \
-     > "$1/{}.log" 2>&1 || echo "track {}: no screenshot (see its log: $(tail -1 "$1/{}.log"))" >&2' \
-  "$deadheat" "$shots" "${AT:-20}"
+  printf '%s\n' "${tracks[@]}" | xargs -P "${JOBS:-4}" -I{} bash -c \
+    '"$0" --offscreen --mute --width 480 --height 270 --race $((10#{})) --autopilot --at "$2" --screenshot "$1/{}.png" \
+       > "$1/{}.log" 2>&1 || echo "track {}: no screenshot (see its log: $(tail -1 "$1/{}.log"))" >&2' \
+    "$deadheat" "$shots" "${AT:-20}"
 fi
 
 python3 - "$shots" "$out" "${tracks[@]}" <<'PY'
