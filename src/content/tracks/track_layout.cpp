@@ -477,6 +477,14 @@ struct Builder {
             if (spans.front().clearance < b.clearance) b.clearance = spans.front().clearance, b.under = spans.front().under;
             spans.erase(spans.begin());
         }
+        for (BridgeSpan& b : spans) {
+            b.lo = b.hi = Vec2(centreAt(t, b.s0).p.x, centreAt(t, b.s0).p.z);
+            for (float s = b.s0; s <= b.s1 + 0.25f; s += 0.5f) {
+                const Vec3 c = centreAt(t, std::min(s, b.s1)).p;
+                b.lo = glm::min(b.lo, Vec2(c.x, c.z));
+                b.hi = glm::max(b.hi, Vec2(c.x, c.z));
+            }
+        }
         t.bridges = std::move(spans);
         // A wedge under a deck would throw a car into it.
         for (const RampLayout& r : t.ramps)
@@ -664,6 +672,8 @@ float headroomAt(const TrackLayout& t, const Vec3& p, int* deck) {
     if (deck) *deck = -1;
     for (std::size_t b = 0; b < t.bridges.size(); ++b) {
         const BridgeSpan& span = t.bridges[b];
+        if (p.x < span.lo.x - reach || p.x > span.hi.x + reach || p.z < span.lo.y - reach || p.z > span.hi.y + reach)
+            continue;
         for (float s = span.s0; s <= span.s1; s += 0.5f) {
             const Vec3 c = centreAt(t, s).p;
             const float dx = c.x - p.x, dz = c.z - p.z;

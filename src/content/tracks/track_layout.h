@@ -72,6 +72,7 @@ struct BridgeSpan {
     int under = -1;        // the piece of the road below
     float s0 = 0.0f, s1 = 0.0f;
     float clearance = 0.0f;  // least height between the two road surfaces where they overlap
+    Vec2 lo{0.0f}, hi{0.0f};  // x, z bounds of the deck's centre line
 };
 
 struct RampLayout {
