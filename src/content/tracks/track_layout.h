@@ -65,7 +65,7 @@ struct SectionLayout {
 };
 
 // A stretch of road that passes over another: from s0 to s1 (along its own centre line; on a loop
-// s1 may pass the lap's length when the span runs over the start line) it is a deck on piers,
+// they may run past the lap's ends when the span runs over the start line) it is a deck on piers,
 // with railings, and no embankment down to the ground, so the road below runs under it.
 struct BridgeSpan {
     int piece = -1;        // the upper road's piece at the middle of the span
