@@ -261,15 +261,20 @@ struct Builder {
         sec.angleMax = std::clamp(hi + m - band, 0.0f, kCorridorTop);
     }
 
-    // A trigger standing on the road at p reaches kGateHeight up, or to half a metre under a deck.
-    float triggerHeight(const Vec3& p) const {
-        return std::min(TrackMetrics::kGateHeight, headroomAt(t, p) - 0.5f);
+    // A trigger across the road at s reaches kGateHeight up, or to half a metre under a deck
+    // over any part of it.
+    float triggerHeight(float s) const {
+        float room = kOpenSky;
+        const float half = 0.5f * t.roadWidth;
+        for (float lateral = -half; lateral <= half + 0.01f; lateral += 0.25f * half)
+            room = std::min(room, headroomAt(t, pointAt(t, s, lateral, true).position));
+        return std::min(TrackMetrics::kGateHeight, room - 0.5f);
     }
 
     void fillSection(SectionLayout& sec, float turnSign) const {
         const float half = 0.5f * t.roadWidth;
         sec.gate = pointAt(t, sec.entry, 0.0f, true);
-        sec.gateHeight = triggerHeight(sec.gate.position);
+        sec.gateHeight = triggerHeight(sec.entry);
         corridor(sec);
         const int n = sec.params.lanes;
         sec.lanes.clear();
@@ -363,7 +368,7 @@ struct Builder {
             t.positions = n - 1;
         }
         t.finish = pointAt(t, t.finishS, 0.0f, true);
-        t.finishHeight = triggerHeight(t.finish.position);
+        t.finishHeight = triggerHeight(t.finishS);
     }
 
     // No stretch of road may come closer to another than the two roads and their walls need,

@@ -257,10 +257,12 @@ TEST(TrackLayout, AFigureEightCrossesItselfOnABridgeWhoseDeckClearsTheRoadBelow)
     EXPECT_NEAR(headroomAt(t, below), 6.0f - TrackMetrics::kDeckThickness, 0.01f);
     EXPECT_EQ(headroomAt(t, above), kOpenSky);
 
-    // The gates of the road below stand under the deck with room to spare; the others are whole.
+    // The gates of the road below stand under the deck with room to spare, across the whole
+    // road; the others are whole.
     int under = 0;
     for (const SectionLayout& sec : t.sections) {
-        const float room = headroomAt(t, sec.gate.position);
+        float room = kOpenSky;
+        for (float lateral : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) room = std::min(room, headroomAt(t, poseAt(t, sec.entry, lateral).position));
         if (room < kOpenSky) {
             ++under;
             EXPECT_LE(sec.gateHeight, room - 0.5f) << "section " << sec.index;
