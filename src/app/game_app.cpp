@@ -464,9 +464,11 @@ int GameApp::runWindow() {
         quit = frontend_->pollEvents(*world_).quit;
 
         // The game follows wall time, at most kMaxCatchUp per turn (a stall slows the game down
-        // rather than running a burst of steps).
+        // rather than running a burst of steps). A paused game is told the whole turn: it only
+        // counts it as held time, which the race takes off the time the server measures.
         const auto now = SteadyClock::now();
-        const double elapsed = std::min(kMaxCatchUp, std::chrono::duration<double>(now - last).count());
+        const double wall = std::chrono::duration<double>(now - last).count();
+        const double elapsed = world_->paused() ? wall : std::min(kMaxCatchUp, wall);
         last = now;
         const auto framesBefore = clock.frameCount();
         world_->runFor(elapsed);

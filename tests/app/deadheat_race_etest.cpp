@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +119,44 @@ TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
     std::ofstream(script) << R"({"cmd":"tap","name":"noSuchButton"})" << "\n";
     const ProgramRun refused = runDeadheat({"--headless", "--race", "1", "--script", script.string()}, home);
     EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    fs::remove_all(home);
+}
+
+// The report's finishing order with each car's time, and the score page's race time.
+std::vector<std::string> resultLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if ((!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) || line.rfind("place ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// A minute and a half on the pause page, as a window run spends it (the clock held, the server's
+// clock running on), costs the race nothing: the same finishing order and times, and the same
+// race time from the server.
+TEST(ProgramRace, TimeOnThePausePageIsNotTheRaces) {
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-pause-etest-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "4"};
+    const ProgramRun plain = runDeadheat(args, home);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const fs::path script = home / "pause.jsonl";
+    std::ofstream(script) << R"({"cmd":"advance","seconds":20}
+{"cmd":"tap","name":"buttonPause"}
+{"cmd":"advance","seconds":90}
+{"cmd":"read","name":"panelPause"}
+{"cmd":"tap","name":"buttonResume"}
+)";
+    std::vector<std::string> paused = args;
+    paused.insert(paused.end(), {"--script", script.string()});
+    const ProgramRun run = runDeadheat(paused, home);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"panelPause\""), std::string::npos) << run.out;
+    const std::vector<std::string> expected = resultLines(plain.out);
+    ASSERT_EQ(expected.size(), 9u) << plain.out;
+    EXPECT_EQ(resultLines(run.out), expected) << run.out;
     fs::remove_all(home);
 }
 
