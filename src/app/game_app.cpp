@@ -33,6 +33,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/http_poll_system.h"
 #include "engine/input.h"
+#include "engine/navigation/nav_mesh_cache.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/render_model/tap_picker.h"
 #include "engine/scene_manager.h"
@@ -180,6 +181,8 @@ bool GameApp::start(std::string& error) {
     auto* ui = world_->addSystem<UiSystem>(*world_);
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
     world_->addSystem<RenderSettings>();
+    // A track's navigation mesh is baked once per track and bake, then read back.
+    world_->addSystem<NavMeshCache>(userCacheFolder() / "navigation");
     world_->addSystem<AudioSystem>(audio);
     // No platform store or ad network on the desktop: the game's own sandbox screens stand in.
     auto* sandbox = world_->addSystem<SandboxScreens>(*world_);
