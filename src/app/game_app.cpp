@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "app/automation_script.h"
+#include "app/curl_loader.h"
 #include "app/frontend.h"
 #include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
+#include "content/characters/sprite_canvas.h"
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
@@ -44,7 +46,6 @@
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
 #include "server/game/seeded_random.h"
-#include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
@@ -151,11 +152,11 @@ bool GameApp::start(std::string& error) {
     // so a seed always gives the same race. Other runs without a window wait a little for the
     // network each frame, so the game's own answer waits measure the server and not the CPU.
     if (options_.race && options_.mode != RunMode::Window) {
-        http_ = std::make_unique<SettledHttpClient>();
+        http_ = std::make_unique<SettledHttpClient>(makeGameHttpClient());
     } else {
-        auto curl = std::make_unique<CurlHttpClient>();
-        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
-        http_ = std::move(curl);
+        std::unique_ptr<NetworkHttpClient> network = makeGameHttpClient();
+        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*network);
+        http_ = std::move(network);
     }
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
@@ -176,7 +177,10 @@ bool GameApp::start(std::string& error) {
     Config services = config.config;
     services.ServiceBaseUrl = serviceBaseUrl_;
     world_->addSystem<GameServices>(*settings_, *device_, services);
+    // Without a display no picture is ever drawn: none is painted, none keeps pixels.
+    SpriteCanvas::setPainting(frontend_ != nullptr);
     catalog_ = std::make_unique<AssetCatalog>();
+    catalog_->setKeepPixels(frontend_ != nullptr);
     world_->addSystem<CatalogAssetLoader>(*world_, *catalog_);
     auto* ui = world_->addSystem<UiSystem>(*world_);
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
@@ -228,8 +232,8 @@ int GameApp::run() {
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
+    auto* network = dynamic_cast<NetworkHttpClient*>(http_.get());
+    const auto waitForNetwork = [network] { network->waitForActivity(20); };
     if (options_.mode == RunMode::Window) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
@@ -245,7 +249,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
+    if (network) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {

@@ -58,8 +58,15 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
         << last;
     EXPECT_TRUE(place >= 1 && place <= 8 && points >= 0 && stars >= 0 && stars <= 3 && reward > 0) << last;
 
+    // The first race baked the track's navigation mesh and kept it in the cache folder.
+    int cachedMeshes = 0;
+    for (const auto& e : fs::directory_iterator(home / ".cache" / "deadheat" / "navigation"))
+        if (e.path().extension() == ".navmesh") ++cachedMeshes;
+    EXPECT_EQ(cachedMeshes, 1);
+
     // The same race again: each server answer comes at the first frame after its request, however
     // fast the server is, so the times are the same (the names are made up anew by the new server).
+    // This one reads the cached mesh: the zombies walk it as they walked the baked one.
     const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const auto times = [](const std::string& text) {

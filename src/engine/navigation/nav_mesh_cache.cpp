@@ -1,7 +1,10 @@
 #include "engine/navigation/nav_mesh_cache.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "services/atomic_file.h"
 #include "services/log.h"
@@ -11,6 +14,16 @@ namespace dh {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+void dropOldest(const std::filesystem::path& folder) {
+    constexpr std::size_t kMaxFiles = NavMeshCache::kMaxFiles;
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".navmesh") files.emplace_back(e.last_write_time(ec), e.path());
+    if (files.size() <= kMaxFiles) return;
+    std::sort(files.begin(), files.end());
+    for (std::size_t i = 0; i + kMaxFiles < files.size(); ++i) std::filesystem::remove(files[i].second, ec);
+}
 
 }  // namespace
 
@@ -34,7 +47,10 @@ bool NavMeshCache::bake(NavMesh& mesh, const NavMesh::Input& input, const NavMes
     ++bakes_;
     if (!mesh.bake(input, settings)) return false;
     std::string error;
-    if (!writeFileAtomically(file, mesh.toBytes(key), error)) log::warn("navigation: mesh not cached: " + error);
+    if (writeFileAtomically(file, mesh.toBytes(key), error))
+        dropOldest(folder_);
+    else
+        log::warn("navigation: mesh not cached: " + error);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // refused, baked anew and replaced. A world without this system bakes every time.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "engine/engine_system.h"
@@ -14,6 +15,10 @@ namespace dh {
 
 class NavMeshCache : public EngineSystem {
 public:
+    // Thirty tracks, a few settings each; edits leave old bakes behind, and past this many files
+    // the oldest go when a new one is written.
+    static constexpr std::size_t kMaxFiles = 96;
+
     explicit NavMeshCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     // The mesh of `input` with `settings`, from the folder when a sound file holds it, else

@@ -20,7 +20,8 @@ ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesyst
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     const std::string program = deadheatProgram().string();
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
-                                    "XDG_DATA_HOME=" + (home / "data").string(), "HOME=" + home.string()};
+                                    "XDG_DATA_HOME=" + (home / "data").string(),
+                                    "XDG_CACHE_HOME=" + (home / ".cache").string(), "HOME=" + home.string()};
     env.insert(env.end(), environment.begin(), environment.end());
     const pid_t pid = fork();
     if (pid == 0) {

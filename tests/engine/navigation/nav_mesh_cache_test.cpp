@@ -3,6 +3,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,27 @@ TEST(NavMeshCache, ABadFileIsBakedAnewAndReplaced) {
         EXPECT_TRUE(bytesOf(g.nav.mesh()) == bytesOf(fresh.nav.mesh()));
         EXPECT_TRUE(readAll(file) == good);
     }
+}
+
+// Old bakes do not pile up: past the cap the oldest files go when a new one is written.
+TEST(NavMeshCache, TheOldestFilesGoPastTheCap) {
+    CacheFolder folder;
+    fs::create_directories(folder.path);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (std::size_t i = 0; i < NavMeshCache::kMaxFiles; ++i) {
+        const fs::path stale = folder.path / ("stale" + std::to_string(i) + ".navmesh");
+        writeAll(stale, "old");
+        fs::last_write_time(stale, old + std::chrono::seconds(i));
+    }
+    Ground g(folder.path);
+    ASSERT_TRUE(g.nav.bake());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(NavMeshCache::kMaxFiles));
+    EXPECT_FALSE(fs::exists(folder.path / "stale0.navmesh"));
+    EXPECT_TRUE(fs::exists(folder.path / "stale1.navmesh"));
+    Ground again(folder.path);
+    ASSERT_TRUE(again.nav.bake());
+    EXPECT_EQ(again.cache->loads(), 1);
 }
 
 }  // namespace
