@@ -23,6 +23,7 @@
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_pictures.h"
 #include "content/loading_screen.h"
+#include "content/mesh_builder.h"
 #include "content/music_clips.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
@@ -179,6 +180,7 @@ bool GameApp::start(std::string& error) {
     world_->addSystem<GameServices>(*settings_, *device_, services);
     // Without a display no picture is ever drawn: none is painted, none keeps pixels.
     SpriteCanvas::setPainting(frontend_ != nullptr);
+    MeshBuilder::setDrawing(frontend_ != nullptr);
     catalog_ = std::make_unique<AssetCatalog>();
     catalog_->setKeepPixels(frontend_ != nullptr);
     world_->addSystem<CatalogAssetLoader>(*world_, *catalog_);
