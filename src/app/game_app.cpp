@@ -210,7 +210,10 @@ bool GameApp::start(std::string& error) {
     registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
-    registerRaceScenes(*world_, RaceSceneContent{sounds, music});  // a refused track file is logged
+    // A refused track file is logged. A development race without a window ends with its result:
+    // it reads and lays out its own track only (laying out all thirty was 7 % of a short race).
+    const bool raceOnly = options_.race && options_.mode != RunMode::Window;
+    registerRaceScenes(*world_, RaceSceneContent{sounds, music}, {}, raceOnly ? options_.race : std::nullopt);
     registerTrackPictures(*catalog_);
     registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
