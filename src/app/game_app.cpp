@@ -11,17 +11,20 @@
 #include <vector>
 
 #include "app/automation_script.h"
+#include "app/curl_loader.h"
 #include "app/frontend.h"
 #include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
+#include "content/characters/sprite_canvas.h"
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
 #include "content/menu_scene/track_picture_cache.h"
 #include "content/menu_scene/track_pictures.h"
 #include "content/loading_screen.h"
+#include "content/mesh_builder.h"
 #include "content/music_clips.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
@@ -34,6 +37,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/http_poll_system.h"
 #include "engine/input.h"
+#include "engine/navigation/nav_mesh_cache.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/render_model/tap_picker.h"
 #include "engine/scene_manager.h"
@@ -45,7 +49,6 @@
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
 #include "server/game/seeded_random.h"
-#include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
@@ -166,11 +169,11 @@ bool GameApp::start(std::string& error) {
     // so a seed always gives the same race. Other runs without a window wait a little for the
     // network each frame, so the game's own answer waits measure the server and not the CPU.
     if (options_.race && options_.mode != RunMode::Window) {
-        http_ = std::make_unique<SettledHttpClient>();
+        http_ = std::make_unique<SettledHttpClient>(makeGameHttpClient());
     } else {
-        auto curl = std::make_unique<CurlHttpClient>();
-        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
-        http_ = std::move(curl);
+        std::unique_ptr<NetworkHttpClient> network = makeGameHttpClient();
+        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*network);
+        http_ = std::move(network);
     }
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
@@ -191,11 +194,17 @@ bool GameApp::start(std::string& error) {
     Config services = config.config;
     services.ServiceBaseUrl = serviceBaseUrl_;
     world_->addSystem<GameServices>(*settings_, *device_, services);
+    // Without a display no picture is ever drawn: none is painted, none keeps pixels.
+    SpriteCanvas::setPainting(frontend_ != nullptr);
+    MeshBuilder::setDrawing(frontend_ != nullptr);
     catalog_ = std::make_unique<AssetCatalog>();
+    catalog_->setKeepPixels(frontend_ != nullptr);
     world_->addSystem<CatalogAssetLoader>(*world_, *catalog_);
     auto* ui = world_->addSystem<UiSystem>(*world_);
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
     world_->addSystem<RenderSettings>();
+    // A track's navigation mesh is baked once per track and bake, then read back.
+    world_->addSystem<NavMeshCache>(userCacheFolder() / "navigation");
     world_->addSystem<AudioSystem>(audio);
     // No platform store or ad network on the desktop: the game's own sandbox screens stand in.
     auto* sandbox = world_->addSystem<SandboxScreens>(*world_);
@@ -217,7 +226,10 @@ bool GameApp::start(std::string& error) {
     registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
-    registerRaceScenes(*world_, RaceSceneContent{sounds, music});  // a refused track file is logged
+    // A refused track file is logged. A development race without a window ends with its result:
+    // it reads and lays out its own track only (laying out all thirty was 7 % of a short race).
+    const bool raceOnly = options_.race && options_.mode != RunMode::Window;
+    registerRaceScenes(*world_, RaceSceneContent{sounds, music}, {}, raceOnly ? options_.race : std::nullopt);
     registerTrackPictures(*catalog_, trackPictureOptions());
     registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
@@ -262,8 +274,8 @@ int GameApp::run() {
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
+    auto* network = dynamic_cast<NetworkHttpClient*>(http_.get());
+    const auto waitForNetwork = [network] { network->waitForActivity(20); };
     if (options_.mode == RunMode::Window) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
@@ -279,7 +291,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
+    if (network) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {

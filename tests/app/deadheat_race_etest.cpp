@@ -23,8 +23,10 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
     const fs::path home = fs::temp_directory_path() / ("deadheat-race-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
+    // A cache of its own: the first run must bake the navigation mesh, the second read it back.
+    const std::vector<std::string> ownCache = {"XDG_CACHE_HOME=" + (home / ".cache").string()};
 
-    const ProgramRun run = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    const ProgramRun run = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home, ownCache);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // Rows: "3. Name   151.52 s  respawns 2 (1 by others)  pickups 6 ..." with "(player)" at the end of the
@@ -59,9 +61,16 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
         << last;
     EXPECT_TRUE(place >= 1 && place <= 8 && points >= 0 && stars >= 0 && stars <= 3 && reward > 0) << last;
 
+    // The first race baked the track's navigation mesh and kept it in the cache folder.
+    int cachedMeshes = 0;
+    for (const auto& e : fs::directory_iterator(home / ".cache" / "deadheat" / "navigation"))
+        if (e.path().extension() == ".navmesh") ++cachedMeshes;
+    EXPECT_EQ(cachedMeshes, 1);
+
     // The same race again: each server answer comes at the first frame after its request, however
     // fast the server is, so the times are the same (the names are made up anew by the new server).
-    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    // This one reads the cached mesh: the zombies walk it as they walked the baked one.
+    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home, ownCache);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const auto times = [](const std::string& text) {
         std::istringstream in(text);

@@ -20,7 +20,8 @@ ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesyst
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     const std::string program = deadheatProgram().string();
     // The cache (the track pictures) is shared by every run of this build, so only the first run
-    // that opens the menu renders them; a test that wants a cold cache passes its own.
+    // that opens the menu renders them; a test that wants a cold cache passes its own
+    // (later entries replace these).
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
                                     "XDG_DATA_HOME=" + (home / "data").string(),
                                     "XDG_CACHE_HOME=" + (deadheatProgram().parent_path() / "test-cache").string(),
