@@ -73,15 +73,15 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r->software_ = isSoftwareRasterizer(rendererName ? rendererName : "");
     r->meshes_ = std::make_unique<GpuMeshCache>();
-    r->textures_ = std::make_unique<TextureCache>(options.anisotropy);
+    r->textures_ = std::make_unique<TextureCache>(options.anisotropy, !r->software_);
     r->batch_ = std::make_unique<QuadBatch>();
     r->sky_ = std::make_unique<SkyPass>();
     r->meshPass_ = std::make_unique<MeshPass>();  // its programs compile as meshes need them
     r->labels_ = std::make_unique<LabelPass>();
     r->ui_ = std::make_unique<UiPass>();
-    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    r->software_ = isSoftwareRasterizer(rendererName ? rendererName : "");
     const int samples = options.msaaSamples == Options::kAutoSamples ? (r->software_ ? 0 : 4) : options.msaaSamples;
     if (samples > 1) {
         GLint most = 0;

@@ -21,7 +21,7 @@ public:
     void draw(const SceneView& view);
 
 private:
-    static constexpr int kCubeSize = 512;  // texels per face edge: 6 MB of RGBA
+    static constexpr int kCubeSize = 256;  // texels per face edge: 1.5 MB of RGBA; the clouds are soft anyway
     struct Baked {
         bool valid = false;
         SkyMaterial sky;
