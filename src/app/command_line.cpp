@@ -41,7 +41,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order; --script drives it)")
         ->check(CLI::Range(0, 29));
     cli.add_flag("--autopilot", o.autopilot, "The computer driver drives the player's car");
-    cli.add_option("--msaa", o.msaa, "Multisample anti-aliasing of the 3D pass: samples, 0 = none")
+    cli.add_option("--msaa", o.msaa, "Multisample anti-aliasing of the 3D pass: samples, 0 = none (default 4, none in software GL)")
         ->check(CLI::Range(0, 16));
     cli.add_option("--benchmark-frames", o.benchmarkFrames,
                    "With --race N --offscreen: render N frames of the race as fast as they go, print fps and frame times")

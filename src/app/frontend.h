@@ -27,7 +27,7 @@ public:
         bool vsync = true;     // window: wait for the display's refresh at present
         bool timePasses = false;  // wait for the GPU after each pass, so lastFrame() times include it
         std::string fontFile;
-        int msaaSamples = 4;   // anti-aliasing of the 3D pass; 0 = none
+        int msaaSamples = -1;  // anti-aliasing of the 3D pass; 0 = none, -1 = 4 but none in software GL
     };
     struct Events {
         bool quit = false;
