@@ -17,6 +17,7 @@ pkg_check_modules(DH_EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(DH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(DH_IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(DH_GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(DH_STB REQUIRED IMPORTED_TARGET stb)
 
 add_library(dh::bullet ALIAS PkgConfig::DH_BULLET)
 add_library(dh::curl ALIAS PkgConfig::DH_CURL)
@@ -39,6 +40,7 @@ add_library(dh::gl ALIAS dh_gl)
 
 add_library(dh_stb INTERFACE)
 target_include_directories(dh_stb SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(dh_stb INTERFACE PkgConfig::DH_STB)
 add_library(dh::stb ALIAS dh_stb)
 
 add_library(dh_cli11 INTERFACE)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# A contact sheet of every track: one offscreen screenshot per track file (20 s into a race, the
-# player on autopilot), six to a row in track order, written to OUT (default track-sheet.png).
-#   scripts/track-sheet.sh [OUT]      DH_DEADHEAT=path/to/deadheat  JOBS=4  AT=20
+# A contact sheet of every track, six to a row in track order, written to OUT (default
+# track-sheet.png): one offscreen screenshot per track file (20 s into a race, the player on
+# autopilot), or with --pictures the race selection's track pictures as the game renders them.
+#   scripts/track-sheet.sh [--pictures] [OUT]      DH_DEADHEAT=path/to/deadheat  JOBS=4  AT=20
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+pictures=0
+if [ "${1:-}" = --pictures ]; then pictures=1; shift; fi
 out=$(realpath -m "${1:-track-sheet.png}")
 deadheat=${DH_DEADHEAT:-$root/build/deadheat}
 [ -x "$deadheat" ] || { echo "no deadheat at $deadheat (build it, or set DH_DEADHEAT)" >&2; exit 1; }
@@ -12,10 +15,19 @@ trap 'rm -rf "$shots"' EXIT
 
 tracks=()
 for f in "$root"/assets/tracks/[0-9][0-9].json; do tracks+=("$(basename "$f" .json)"); done
-printf '%s\n' "${tracks[@]}" | xargs -P "${JOBS:-4}" -I{} bash -c \
-  '"$0" --offscreen --mute --width 480 --height 270 --race $((10#{})) --autopilot --at "$2" --screenshot "$1/{}.png" \
-     > "$1/{}.log" 2>&1 || echo "track {}: no screenshot (see its log: $(tail -1 "$1/{}.log"))" >&2' \
-  "$deadheat" "$shots" "${AT:-20}"
+if [ $pictures = 1 ]; then
+  # A fresh folder, so every picture is rendered by this build.
+  "$deadheat" --offscreen --mute --track-pictures "$shots/cache" > "$shots/pictures.log" 2>&1 ||
+    echo "some track pictures failed (see: $(tail -1 "$shots/pictures.log"))" >&2
+  for t in "${tracks[@]}"; do
+    for f in "$shots/cache/$t"-*.png; do if [ -e "$f" ]; then cp "$f" "$shots/$t.png"; fi; done
+  done
+else
+  printf '%s\n' "${tracks[@]}" | xargs -P "${JOBS:-4}" -I{} bash -c \
+    '"$0" --offscreen --mute --width 480 --height 270 --race $((10#{})) --autopilot --at "$2" --screenshot "$1/{}.png" \
+       > "$1/{}.log" 2>&1 || echo "track {}: no screenshot (see its log: $(tail -1 "$1/{}.log"))" >&2' \
+    "$deadheat" "$shots" "${AT:-20}"
+fi
 
 python3 - "$shots" "$out" "${tracks[@]}" <<'PY'
 import struct, sys, zlib
@@ -51,17 +63,22 @@ def read_png(path):
     return w, h, rows
 
 shots, out, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-cols, gap, tile_w, tile_h = 6, 4, 480, 270
+cols, gap, tile_w, tile_h = 6, 4, 0, 0
 count = len(names)
+images = {}
+for name in names:
+    try:
+        images[name] = read_png('%s/%s.png' % (shots, name))
+        tile_w, tile_h = max(tile_w, images[name][0]), max(tile_h, images[name][1])
+    except (OSError, ValueError) as e:
+        print('track %s: %s' % (name, e), file=sys.stderr)
+if not images: sys.exit('no pictures to put on the sheet')
 lines = (count + cols - 1) // cols
 W, H = cols * tile_w + (cols + 1) * gap, lines * tile_h + (lines + 1) * gap
 sheet = [bytearray(b'\x20\x20\x20' * W) for _ in range(H)]
 for k, name in enumerate(names):
-    try:
-        w, h, rows = read_png('%s/%s.png' % (shots, name))
-    except (OSError, ValueError) as e:
-        print('track %s: %s' % (name, e), file=sys.stderr)
-        continue
+    if name not in images: continue
+    w, h, rows = images[name]
     x0, y0 = gap + (k % cols) * (tile_w + gap), gap + (k // cols) * (tile_h + gap)
     for y in range(min(h, tile_h)):
         sheet[y0 + y][3 * x0:3 * (x0 + min(w, tile_w))] = rows[y][:3 * min(w, tile_w)]

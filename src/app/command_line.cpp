@@ -41,11 +41,15 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     cli.add_option("--race", o.race, "Build track N and race it at once (headless: print the finishing order; --script drives it)")
         ->check(CLI::Range(0, 29));
     cli.add_flag("--autopilot", o.autopilot, "The computer driver drives the player's car");
-    cli.add_option("--msaa", o.msaa, "Multisample anti-aliasing of the 3D pass: samples, 0 = none")
+    cli.add_option("--msaa", o.msaa, "Multisample anti-aliasing of the 3D pass: samples, 0 = none (default 4, none in software GL)")
         ->check(CLI::Range(0, 16));
     cli.add_option("--benchmark-frames", o.benchmarkFrames,
                    "With --race N --offscreen: render N frames of the race as fast as they go, print fps and frame times")
         ->check(CLI::Range(1, 1000000));
+
+    cli.add_option("--track-pictures", o.trackPictures,
+                   "With --offscreen: render the picture of every track into this folder (kept ones are checked and "
+                   "reused), print what each cost, and quit");
 
     try {
         cli.parse(argc, argv);
@@ -64,6 +68,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     }
     if (o.benchmarkFrames > 0 && (o.mode != RunMode::Offscreen || !o.race)) {
         std::fprintf(stderr, "--benchmark-frames runs with --race N --offscreen\n");
+        return ParsedCommandLine{std::nullopt, 2};
+    }
+    if (!o.trackPictures.empty() && o.mode != RunMode::Offscreen) {
+        std::fprintf(stderr, "--track-pictures runs with --offscreen\n");
         return ParsedCommandLine{std::nullopt, 2};
     }
     if (*serverOpt) o.config.ServiceBaseUrl = server;

@@ -33,8 +33,9 @@ struct AppOptions {
     ConfigOverrides config;  // --server and friends
     std::optional<int> race;  // development: build track N and race it at once
     bool autopilot = false;   // development: the computer driver drives the player's car
-    int msaa = 4;  // multisamples of the 3D pass; 0 = none
+    int msaa = -1;  // multisamples of the 3D pass; 0 = none, -1 = 4 but none in software GL
     int benchmarkFrames = 0;  // with --race and --offscreen: render this many frames, print their times
+    std::string trackPictures;  // offscreen: make every track's picture in this folder, then quit
 };
 
 struct ParsedCommandLine {

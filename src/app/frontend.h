@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/frame_stats.h"
+#include "engine/render/pixel_image.h"
 
 namespace dh {
 
@@ -26,7 +27,7 @@ public:
         bool vsync = true;     // window: wait for the display's refresh at present
         bool timePasses = false;  // wait for the GPU after each pass, so lastFrame() times include it
         std::string fontFile;
-        int msaaSamples = 4;   // anti-aliasing of the 3D pass; 0 = none
+        int msaaSamples = -1;  // anti-aliasing of the 3D pass; 0 = none, -1 = 4 but none in software GL
     };
     struct Events {
         bool quit = false;
@@ -53,6 +54,9 @@ public:
     virtual FrameStats lastFrame() const = 0;
     // Writes the last frame as a PNG.
     virtual bool writeScreenshot(const std::string& file, std::string& error) = 0;
+    // Renders a world of the game's own pictures (the track pictures) into a frame of width x
+    // height, without the overlay, and reads it back. The next render() draws the game again.
+    virtual PixelImage renderPicture(const World& world, int width, int height) = 0;
 };
 
 // Loads the module and opens the frontend; nullptr and a reason in `error` when the module, the

@@ -11,16 +11,20 @@
 #include <vector>
 
 #include "app/automation_script.h"
+#include "app/curl_loader.h"
 #include "app/frontend.h"
 #include "app/network_pacer.h"
 #include "app/virtual_server_clock.h"
 #include "content/cars/car_assets.h"
 #include "content/cars/car_pictures.h"
 #include "content/characters/character_portraits.h"
+#include "content/characters/sprite_canvas.h"
 #include "content/fonts.h"
 #include "content/menu_scene/menu_scene.h"
+#include "content/menu_scene/track_picture_cache.h"
 #include "content/menu_scene/track_pictures.h"
 #include "content/loading_screen.h"
+#include "content/mesh_builder.h"
 #include "content/music_clips.h"
 #include "content/race_scene/race_run.h"
 #include "content/race_scene/race_scene.h"
@@ -33,9 +37,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/http_poll_system.h"
 #include "engine/input.h"
+#include "engine/navigation/nav_mesh_cache.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/render_model/tap_picker.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "profile/game_services.h"
@@ -43,7 +49,6 @@
 #include "server/http/embedded_server.h"
 #include "services/config_loader.h"
 #include "server/game/seeded_random.h"
-#include "services/curl_http_client.h"
 #include "services/json_settings_store.h"
 #include "services/log.h"
 #include "services/memory_settings_store.h"
@@ -80,6 +85,33 @@ GameApp::~GameApp() {
         std::error_code ignored;
         std::filesystem::remove_all(scratchFolder_, ignored);
     }
+}
+
+bool GameApp::openFrontend(std::string& error) {
+    Frontend::Options f;
+    f.width = options_.width;
+    f.height = options_.height;
+    f.offscreen = options_.mode == RunMode::Offscreen;
+    f.fullscreen = options_.fullscreen;
+    f.overlay = options_.overlay;
+    f.sound = options_.mode == RunMode::Window && !options_.mute;
+    f.fontFile = kFontRegular;
+    f.timePasses = options_.benchmarkFrames > 0;
+    f.msaaSamples = options_.msaa;
+    frontend_ = dh::openFrontend(f, error);
+    return frontend_ != nullptr;
+}
+
+TrackPictureOptions GameApp::trackPictureOptions() const {
+    TrackPictureOptions o;
+    if (!frontend_) return o;
+    o.render = [frontend = frontend_.get()](const World& world, int width, int height) {
+        return frontend->renderPicture(world, width, height);
+    };
+    if (device_) o.gameVersion = device_->appVersion();
+    o.cacheFolder = options_.trackPictures.empty() ? trackPictureCacheFolder()
+                                                   : std::filesystem::path(options_.trackPictures);
+    return o;
 }
 
 bool GameApp::start(std::string& error) {
@@ -125,20 +157,7 @@ bool GameApp::start(std::string& error) {
         }
     }
 
-    if (options_.mode != RunMode::Headless) {
-        Frontend::Options f;
-        f.width = options_.width;
-        f.height = options_.height;
-        f.offscreen = options_.mode == RunMode::Offscreen;
-        f.fullscreen = options_.fullscreen;
-        f.overlay = options_.overlay;
-        f.sound = options_.mode == RunMode::Window && !options_.mute;
-        f.fontFile = kFontRegular;
-        f.timePasses = options_.benchmarkFrames > 0;
-        f.msaaSamples = options_.msaa;
-        frontend_ = openFrontend(f, error);
-        if (!frontend_) return false;
-    }
+    if (options_.mode != RunMode::Headless && !openFrontend(error)) return false;
     if (options_.mode == RunMode::Window) presentLoadingScreen();
     AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
 
@@ -150,11 +169,11 @@ bool GameApp::start(std::string& error) {
     // so a seed always gives the same race. Other runs without a window wait a little for the
     // network each frame, so the game's own answer waits measure the server and not the CPU.
     if (options_.race && options_.mode != RunMode::Window) {
-        http_ = std::make_unique<SettledHttpClient>();
+        http_ = std::make_unique<SettledHttpClient>(makeGameHttpClient());
     } else {
-        auto curl = std::make_unique<CurlHttpClient>();
-        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*curl);
-        http_ = std::move(curl);
+        std::unique_ptr<NetworkHttpClient> network = makeGameHttpClient();
+        if (options_.mode != RunMode::Window) world_->addSystem<NetworkPacer>(*network);
+        http_ = std::move(network);
     }
     world_->addSystem<HttpPollSystem>(*http_);
     if (options_.race) {
@@ -175,11 +194,17 @@ bool GameApp::start(std::string& error) {
     Config services = config.config;
     services.ServiceBaseUrl = serviceBaseUrl_;
     world_->addSystem<GameServices>(*settings_, *device_, services);
+    // Without a display no picture is ever drawn: none is painted, none keeps pixels.
+    SpriteCanvas::setPainting(frontend_ != nullptr);
+    MeshBuilder::setDrawing(frontend_ != nullptr);
     catalog_ = std::make_unique<AssetCatalog>();
+    catalog_->setKeepPixels(frontend_ != nullptr);
     world_->addSystem<CatalogAssetLoader>(*world_, *catalog_);
     auto* ui = world_->addSystem<UiSystem>(*world_);
     world_->addSystem<TapPicker>(*world_)->attach(*ui);
     world_->addSystem<RenderSettings>();
+    // A track's navigation mesh is baked once per track and bake, then read back.
+    world_->addSystem<NavMeshCache>(userCacheFolder() / "navigation");
     world_->addSystem<AudioSystem>(audio);
     // No platform store or ad network on the desktop: the game's own sandbox screens stand in.
     auto* sandbox = world_->addSystem<SandboxScreens>(*world_);
@@ -201,10 +226,27 @@ bool GameApp::start(std::string& error) {
     registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);
     registerCharacterSprites(*catalog_);
-    registerRaceScenes(*world_, RaceSceneContent{sounds, music});  // a refused track file is logged
-    registerTrackPictures(*catalog_);
+    // A refused track file is logged. A development race without a window ends with its result:
+    // it reads and lays out its own track only (laying out all thirty was 7 % of a short race).
+    const bool raceOnly = options_.race && options_.mode != RunMode::Window;
+    registerRaceScenes(*world_, RaceSceneContent{sounds, music}, {}, raceOnly ? options_.race : std::nullopt);
+    registerTrackPictures(*catalog_, trackPictureOptions());
     registerMenuScene(*world_, MenuSceneContent{sounds, catalog_.get(), music});
     if (options_.race) return true;  // run() readies the profile first, then opens the race
+    if (options_.mode == RunMode::Window && options_.scene == kMenuScene) {
+        // The menu shows every track's picture; those not kept from an earlier run are rendered
+        // now, behind the loading screen, rather than as a stall when the menu is built.
+        // Kept pictures read in a few milliseconds each: the count is shown only while they take long.
+        auto shown = std::chrono::steady_clock::now();
+        for (int t = 0; t < kTrackCount; ++t) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown > std::chrono::milliseconds(100)) {
+                presentLoadingScreen("Track pictures " + std::to_string(t + 1) + "/" + std::to_string(kTrackCount));
+                shown = now;
+            }
+            catalog_->sprite(trackPictureRef(t));
+        }
+    }
     if (!world_->scenes().loadScene(options_.scene)) {
         error = "no scene \"" + options_.scene + "\"";
         return false;
@@ -214,6 +256,13 @@ bool GameApp::start(std::string& error) {
 
 int GameApp::run() {
     std::string error;
+    if (!options_.trackPictures.empty()) {
+        if (!openFrontend(error)) {
+            std::cerr << "deadheat: " << error << '\n';
+            return 2;
+        }
+        return runTrackPictures();
+    }
     if (!start(error)) {
         std::cerr << "deadheat: " << error << '\n';
         return 2;
@@ -225,8 +274,8 @@ int GameApp::run() {
 
 int GameApp::runRace() {
     const int track = *options_.race;
-    auto* curl = dynamic_cast<CurlHttpClient*>(http_.get());
-    const auto waitForNetwork = [curl] { curl->waitForActivity(20); };
+    auto* network = dynamic_cast<NetworkHttpClient*>(http_.get());
+    const auto waitForNetwork = [network] { network->waitForActivity(20); };
     if (options_.mode == RunMode::Window) {
         std::string error;
         if (!prepareRaceProfile(*world_, track, waitForNetwork, error)) {
@@ -242,7 +291,7 @@ int GameApp::runRace() {
     RaceRunOptions o;
     o.track = track;
     o.autopilot = options_.autopilot;
-    if (curl) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
+    if (network) o.waitForNetwork = waitForNetwork;  // the settled client waits in its own poll
     bool shot = false;
     std::string shotError;
     if (options_.at && !options_.screenshot.empty()) {
@@ -282,10 +331,35 @@ int GameApp::runRace() {
     return report.evaluated && shotError.empty() ? 0 : 1;
 }
 
-void GameApp::presentLoadingScreen() {
+int GameApp::runTrackPictures() {
+    using SteadyClock = std::chrono::steady_clock;
+    device_ = std::make_unique<SystemDevice>();
+    const TrackPictureOptions o = trackPictureOptions();
+    const auto begin = SteadyClock::now();
+    int failed = 0;
+    for (int t = 0; t < kTrackCount; ++t) {
+        const auto start = SteadyClock::now();
+        const TrackPicture picture = makeTrackPicture(t, o);
+        const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        const char* how = picture.source == TrackPictureSource::cache      ? "kept"
+                          : picture.source == TrackPictureSource::rendered ? "rendered"
+                                                                           : "none (see the log)";
+        if (picture.source == TrackPictureSource::standIn) ++failed;
+        char line[128];
+        std::snprintf(line, sizeof line, "track %02d: %s, %.1f ms\n", t, how, ms);
+        std::cout << line;
+    }
+    const double total = std::chrono::duration<double, std::milli>(SteadyClock::now() - begin).count();
+    std::cout << kTrackCount << " track pictures in " << o.cacheFolder.string() << ": " << total << " ms\n";
+    return failed ? 1 : 0;
+}
+
+void GameApp::presentLoadingScreen(const std::string& text) {
     // A world of its own: the game's world is not made yet, and the content takes a while.
     World loading;
     buildLoadingCanvas(loading);
+    if (GameObject* label = findObjectByPath(loading, "panelLoading/textLoading"))
+        if (auto* shown = label->getComponent<Text>()) shown->text = text;
     const int w = frontend_->width(), h = frontend_->height();
     loading.input().setScreenSize(w, h);
     frontend_->render(loading, w, h);
@@ -402,9 +476,11 @@ int GameApp::runWindow() {
         quit = frontend_->pollEvents(*world_).quit;
 
         // The game follows wall time, at most kMaxCatchUp per turn (a stall slows the game down
-        // rather than running a burst of steps).
+        // rather than running a burst of steps). A paused game is told the whole turn: it only
+        // counts it as held time, which the race takes off the time the server measures.
         const auto now = SteadyClock::now();
-        const double elapsed = std::min(kMaxCatchUp, std::chrono::duration<double>(now - last).count());
+        const double wall = std::chrono::duration<double>(now - last).count();
+        const double elapsed = world_->paused() ? wall : std::min(kMaxCatchUp, wall);
         last = now;
         const auto framesBefore = clock.frameCount();
         world_->runFor(elapsed);

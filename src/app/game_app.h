@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "content/menu_scene/track_pictures.h"
 
 namespace dh {
 
@@ -38,9 +39,13 @@ private:
     int runUnattended();  // offscreen or headless: the clock runs as fast as it can
     int runRace();        // --race N: ready the profile, then race (headless: to the report)
     int runBenchmarkFrames();  // --race N --offscreen --benchmark-frames M: frame times
+    int runTrackPictures();    // --offscreen --track-pictures DIR: every track's picture, timed
+    bool openFrontend(std::string& error);
+    // Rendered with the frontend into the cache folder; none headless.
+    TrackPictureOptions trackPictureOptions() const;
     bool screenshot(const std::string& file, std::string& error);
     // The window's first frame, shown while the content is made and the first scene loads.
-    void presentLoadingScreen();
+    void presentLoadingScreen(const std::string& text = "Loading");
 
     AppOptions options_;
     std::string serviceBaseUrl_;

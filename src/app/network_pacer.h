@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/engine_system.h"
-#include "services/curl_http_client.h"
+#include "services/network_http_client.h"
 
 namespace dh {
 
@@ -12,14 +12,14 @@ class NetworkPacer : public EngineSystem {
 public:
     static constexpr int kWaitMs = 20;  // per frame at most
 
-    explicit NetworkPacer(CurlHttpClient& http) : http_(http) {}
+    explicit NetworkPacer(NetworkHttpClient& http) : http_(http) {}
 
     void beginFrame() override {
         if (http_.inFlight() > 0) http_.waitForActivity(kWaitMs);
     }
 
 private:
-    CurlHttpClient& http_;
+    NetworkHttpClient& http_;
 };
 
 }  // namespace dh

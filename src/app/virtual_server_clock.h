@@ -1,5 +1,6 @@
 // The in-process server's clock for runs faster than wall time (offscreen, headless): wall time
-// at start plus the game's virtual time, so the server measures a race as long as the race was.
+// at start plus the game's virtual time and the time it was held paused, so the server measures a
+// race as a real one would be measured (the race takes its pauses off, adminRace::Save).
 // The server reads it on its own threads; the world writes it at each frame start.
 #pragma once
 
@@ -26,7 +27,11 @@ public:
 
     VirtualServerClock(World& world, Shared ms) : world_(world), ms_(std::move(ms)), base_(ms_->load()) {}
 
-    void beginFrame() override { *ms_ = base_ + static_cast<std::int64_t>(world_.now() * 1000.0); }
+    // Held time (a pause) passes for the server as wall time would.
+    void beginFrame() override {
+        *ms_ = base_ + static_cast<std::int64_t>((world_.now() + world_.heldSeconds()) * 1000.0);
+    }
+    void heldFrame() override { beginFrame(); }
 
 private:
     World& world_;

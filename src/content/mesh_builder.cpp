@@ -9,6 +9,8 @@ namespace dh {
 
 namespace {
 
+bool drawing = true;  // see setDrawing
+
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 Vec3 transformPoint(const Mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
@@ -162,6 +164,20 @@ void MeshBuilder::append(const Mesh& mesh, const Mat4& m) {
         mesh_.indices.push_back(base + mesh.indices[i + (mirrored ? 2 : 1)]);
         mesh_.indices.push_back(base + mesh.indices[i + (mirrored ? 1 : 2)]);
     }
+}
+
+void MeshBuilder::setDrawing(bool on) { drawing = on; }
+
+MeshRef MeshBuilder::buildScenery(const std::string& name) {
+    if (drawing) return build(name);
+    Mesh seen;
+    seen.name = name;
+    seen.vertices.swap(mesh_.vertices);
+    seen.computeBounds();
+    seen.vertices.clear();
+    seen.vertices.shrink_to_fit();
+    mesh_ = Mesh{};
+    return std::make_shared<Mesh>(std::move(seen));
 }
 
 MeshRef MeshBuilder::build(const std::string& name) {

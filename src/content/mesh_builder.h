@@ -33,6 +33,11 @@ public:
     bool empty() const { return mesh_.indices.empty(); }
     // The finished mesh with its bounds; the builder is empty afterwards.
     MeshRef build(const std::string& name);
+    // For what is only ever looked at (roadside scenery: no collider, nothing reads its
+    // triangles): without a display only its name and bounds are kept (taps test bounds).
+    MeshRef buildScenery(const std::string& name);
+    // Whether this run draws; set once at start-up.
+    static void setDrawing(bool on);
 
 private:
     Mesh mesh_;

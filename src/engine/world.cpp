@@ -88,7 +88,10 @@ void World::resumeNextFrame(std::shared_ptr<RoutineState> state) {
 }
 
 void World::runFor(double seconds) {
-    if (paused_) return heldFrame();
+    if (paused_) {
+        if (seconds > 0.0) heldSeconds_ += seconds;
+        return heldFrame();
+    }
     clock_.advanceTo(clock_.now() + seconds);
 }
 

@@ -47,6 +47,9 @@ public:
     // (UI pointer events) and the components' pausedUpdate, so a pause screen still answers.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    // Seconds runFor was asked to run while paused: time that passed outside the clock (a window
+    // run hands it the wall time of each turn), so now() + heldSeconds() is the time it followed.
+    double heldSeconds() const { return heldSeconds_; }
 
     // Objects.
     GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
@@ -148,6 +151,7 @@ private:
     bool inFixedStep_ = false;
     bool tearingDown_ = false;
     bool paused_ = false;
+    double heldSeconds_ = 0.0;
     void heldFrame();
 };
 

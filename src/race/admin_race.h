@@ -190,6 +190,11 @@ public:
     // No-internet panel: try the failed request again, or give up and go to the menu.
     void buttonRetry();
     void buttonMenu();
+    // The race start the result is saved with: time0 moved on by the time the race stood
+    // paused (World::heldSeconds) since the getTime answer, so the server, which measures the
+    // race as its clock's now minus this start, counts no pause. Fixed at the first save attempt
+    // (the pause closes at the finish), so every retry sends the same start.
+    double savedStart();
     // Quit from the pause: the race is left without a result, back to the menu.
     void leaveRace();
     bool leaving() const { return leaving_; }
@@ -239,6 +244,8 @@ private:
     RoutineHandle counter_;             // the running points count
     bool leaving_ = false;              // the menu load has started
     bool rewardPending_ = false;        // a rewardMoney exchange is open
+    double heldAtTime0_ = 0.0;          // World::heldSeconds when time0 arrived
+    double savedStart_ = 0.0;           // savedStart() once fixed; 0 = not yet
     // Answer and load handlers check this: the HTTP client and the loader outlive the scene.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 // Saving the result with a bounded retry, the rewarded money, and the return to the menu.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene_manager.h"
 #include "engine/ui/text.h"
@@ -12,10 +13,15 @@
 
 namespace dh {
 
+double adminRace::savedStart() {
+    if (savedStart_ == 0.0) savedStart_ = time0 + std::round((world().heldSeconds() - heldAtTime0_) * 1000.0);
+    return savedStart_;
+}
+
 Routine adminRace::Save() {
     auto attempt = std::make_shared<Attempt>();
     send("saveRace",
-         {Data::user, wire::formatInt(Data::level), wire::formatInt(position), wire::formatDouble(time0),
+         {Data::user, wire::formatInt(Data::level), wire::formatInt(position), wire::formatDouble(savedStart()),
           wire::formatDouble(timer), wire::formatInt(score), bonusStr, "no", Data::mod},
          attempt, [this](const std::string& answer) { return evaluateResult(answer); });
     co_await wait(kSaveWait);

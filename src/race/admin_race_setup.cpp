@@ -35,6 +35,7 @@ Routine adminRace::requestTime() {
         const auto time = wire::parseDouble(answer);
         if (!time) return false;
         time0 = *time;
+        heldAtTime0_ = world().heldSeconds();
         createCars();
         return true;
     });

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "services/http_client.h"
+#include "services/network_http_client.h"
 
 namespace dh {
 
-class CurlHttpClient : public HttpClient {
+class CurlHttpClient : public NetworkHttpClient {
 public:
     struct Options {
         std::string caFile;            // PEM file of trusted CAs; empty: the system's store
@@ -31,9 +31,7 @@ public:
     void poll() override;
     std::size_t inFlight() const override;
 
-    // Blocks until a transfer's socket is ready or `maxMs` pass. For network tests and
-    // tools that wait on purpose; the game loop never calls it.
-    void waitForActivity(int maxMs);
+    void waitForActivity(int maxMs) override;
 
 private:
     struct State;

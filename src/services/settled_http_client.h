@@ -8,18 +8,23 @@
 #include <utility>
 #include <vector>
 
-#include "services/curl_http_client.h"
+#include "services/network_http_client.h"
+#include "services/plain_http_client.h"
 
 namespace dh {
 
 class SettledHttpClient : public HttpClient {
 public:
+    explicit SettledHttpClient(std::unique_ptr<NetworkHttpClient> network) : network_(std::move(network)) {}
+    // Plain http only: a server on loopback.
+    SettledHttpClient() : SettledHttpClient(std::make_unique<PlainHttpClient>()) {}
+
     void get(const std::string& url, Handler onAnswer) override;
     void poll() override;  // blocks while transfers are open
-    std::size_t inFlight() const override { return curl_.inFlight() + answered_.size(); }
+    std::size_t inFlight() const override { return network_->inFlight() + answered_.size(); }
 
 private:
-    CurlHttpClient curl_;
+    std::unique_ptr<NetworkHttpClient> network_;
     std::vector<std::pair<Handler, std::string>> answered_;
 };
 

@@ -34,4 +34,6 @@ std::filesystem::path userConfigFolder() { return baseFolder("XDG_CONFIG_HOME", 
 
 std::filesystem::path userDataFolder() { return baseFolder("XDG_DATA_HOME", ".local/share") / kGameFolder; }
 
+std::filesystem::path userCacheFolder() { return baseFolder("XDG_CACHE_HOME", ".cache") / kGameFolder; }
+
 }  // namespace dh

@@ -9,5 +9,7 @@ namespace dh {
 std::filesystem::path userConfigFolder();
 // $XDG_DATA_HOME/deadheat, else ~/.local/share/deadheat. Not created here.
 std::filesystem::path userDataFolder();
+// $XDG_CACHE_HOME/deadheat, else ~/.cache/deadheat: what the game can make again. Not created here.
+std::filesystem::path userCacheFolder();
 
 }  // namespace dh

@@ -29,4 +29,14 @@ bool isWebUrl(std::string_view url) {
     return true;
 }
 
+std::string urlPathForLog(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return "(unparsable URL)";
+    std::string_view rest = url.substr(scheme + 3);
+    const std::size_t slash = rest.find_first_of("/?#");
+    if (slash == std::string_view::npos || rest[slash] != '/') return "/";
+    rest = rest.substr(slash);
+    return std::string(rest.substr(0, rest.find_first_of("?#")));
+}
+
 }  // namespace dh

@@ -43,11 +43,17 @@ void Camera3th::keepOutOfCars() {
     RaycastHit hit;
     if (!Physics::raycast(world(), from, back / length, length + kCarClearance, hit, Physics::kDefaultRaycastLayers, followed))
         return;
-    if (!hit.gameObject || !(hit.gameObject->compareTag("Car") || hit.gameObject->compareTag("shot"))) return;
+    if (!hit.gameObject) return;
+    const bool car = hit.gameObject->compareTag("Car") || hit.gameObject->compareTag("shot");
+    // A bridge's deck over the followed car (its underside or its side): the camera comes down
+    // under it rather than rise through it. Walls and kerbs stay below kOverhead.
+    const bool deck = !car && hit.point.y > from.y + kOverhead &&
+                      (hit.gameObject->compareTag("obstacle") || hit.gameObject->compareTag("road"));
+    if (!car && !deck) return;
     // A car right at the point looked at (side by side, touching) would pull the camera into
     // the cars: better to look past it from where the camera is.
-    if (hit.distance < kNearestPull) return;
-    self.setPosition(from + back / length * (hit.distance - kCarClearance));
+    if (car && hit.distance < kNearestPull) return;
+    self.setPosition(from + back / length * std::max(hit.distance - kCarClearance, kCarClearance));
 }
 
 }  // namespace dh

@@ -1,7 +1,8 @@
 // The follow camera, in the race and in the garage: every physics step it turns toward `target`
 // (a fraction dt * velocityAg of the remaining turn) and moves toward `point` (dt * velocity of
 // the remaining distance). In a race it keeps out of the other cars: when one lies between the
-// followed car and the camera, the camera comes forward to in front of it.
+// followed car and the camera, the camera comes forward to in front of it; so it does under a
+// bridge deck that lies between them, so that it never rises through the deck.
 #pragma once
 
 #include "engine/component.h"
@@ -23,6 +24,7 @@ public:
     void snap();
     static constexpr float kCarClearance = 0.4f;  // units kept between the camera and another car
     static constexpr float kNearestPull = 3.0f;   // a car nearer the target than this moves nothing
+    static constexpr float kOverhead = 1.5f;      // above the target: a surface hit this high is a deck
 
     void fixedUpdate() override;
 

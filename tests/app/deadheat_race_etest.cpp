@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,10 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
     const fs::path home = fs::temp_directory_path() / ("deadheat-race-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
+    // A cache of its own: the first run must bake the navigation mesh, the second read it back.
+    const std::vector<std::string> ownCache = {"XDG_CACHE_HOME=" + (home / ".cache").string()};
 
-    const ProgramRun run = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    const ProgramRun run = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home, ownCache);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // Rows: "3. Name   151.52 s  respawns 2 (1 by others)  pickups 6 ..." with "(player)" at the end of the
@@ -58,9 +61,16 @@ TEST(ProgramRace, HeadlessAutopilotRacePrintsTheFinishingOrderAndLeavesThePlayer
         << last;
     EXPECT_TRUE(place >= 1 && place <= 8 && points >= 0 && stars >= 0 && stars <= 3 && reward > 0) << last;
 
+    // The first race baked the track's navigation mesh and kept it in the cache folder.
+    int cachedMeshes = 0;
+    for (const auto& e : fs::directory_iterator(home / ".cache" / "deadheat" / "navigation"))
+        if (e.path().extension() == ".navmesh") ++cachedMeshes;
+    EXPECT_EQ(cachedMeshes, 1);
+
     // The same race again: each server answer comes at the first frame after its request, however
     // fast the server is, so the times are the same (the names are made up anew by the new server).
-    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home);
+    // This one reads the cached mesh: the zombies walk it as they walked the baked one.
+    const ProgramRun again = runDeadheat({"--headless", "--race", "2", "--autopilot"}, home, ownCache);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const auto times = [](const std::string& text) {
         std::istringstream in(text);
@@ -118,6 +128,44 @@ TEST(ProgramRace, ASeedRepeatsTheRaceAndAScriptDrivesIt) {
     std::ofstream(script) << R"({"cmd":"tap","name":"noSuchButton"})" << "\n";
     const ProgramRun refused = runDeadheat({"--headless", "--race", "1", "--script", script.string()}, home);
     EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    fs::remove_all(home);
+}
+
+// The report's finishing order with each car's time, and the score page's race time.
+std::vector<std::string> resultLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if ((!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) || line.rfind("place ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// A minute and a half on the pause page, as a window run spends it (the clock held, the server's
+// clock running on), costs the race nothing: the same finishing order and times, and the same
+// race time from the server.
+TEST(ProgramRace, TimeOnThePausePageIsNotTheRaces) {
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-pause-etest-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::vector<std::string> args = {"--headless", "--race", "1", "--autopilot", "--seed", "4"};
+    const ProgramRun plain = runDeadheat(args, home);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const fs::path script = home / "pause.jsonl";
+    std::ofstream(script) << R"({"cmd":"advance","seconds":20}
+{"cmd":"tap","name":"buttonPause"}
+{"cmd":"advance","seconds":90}
+{"cmd":"read","name":"panelPause"}
+{"cmd":"tap","name":"buttonResume"}
+)";
+    std::vector<std::string> paused = args;
+    paused.insert(paused.end(), {"--script", script.string()});
+    const ProgramRun run = runDeadheat(paused, home);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"panelPause\""), std::string::npos) << run.out;
+    const std::vector<std::string> expected = resultLines(plain.out);
+    ASSERT_EQ(expected.size(), 9u) << plain.out;
+    EXPECT_EQ(resultLines(run.out), expected) << run.out;
     fs::remove_all(home);
 }
 

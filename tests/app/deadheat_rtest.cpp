@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -150,6 +151,35 @@ TEST_F(Program, BenchmarkFramesDrawsARaceAndPrintsItsFrameTimes) {
     EXPECT_EQ(h, 180);
     EXPECT_GT(fps, 0.0);
     EXPECT_NE(run.out.find("render ms p50"), std::string::npos) << run.out;
+}
+
+// The build's shared cache is filled (or checked) through the command; a copy with one damaged
+// file renders that one again and keeps the rest.
+TEST_F(Program, TrackPicturesAreRenderedOnceThenKeptAndADamagedOneIsRenderedAgain) {
+    const fs::path shared = deadheatProgram().parent_path() / "test-cache" / "deadheat" / "track-pictures";
+    const ProgramRun fill = runDeadheat({"--offscreen", "--track-pictures", shared.string()}, home);
+    ASSERT_EQ(fill.exitCode, 0) << fill.out << fill.err;
+    const auto count = [](const std::string& out, const std::string& word) {
+        const std::string tag = ": " + word + ",";
+        int n = 0;
+        for (auto at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(fill.out, "rendered") + count(fill.out, "kept"), 30) << fill.out;
+
+    const fs::path copy = home / "pictures";
+    fs::copy(shared, copy);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(copy))
+        if (e.path().extension() == ".png") files.push_back(e.path());
+    ASSERT_EQ(files.size(), 30u) << "one picture per track, and nothing else";
+    std::sort(files.begin(), files.end());
+    std::ofstream(files[7], std::ios::trunc) << "damaged";
+    const ProgramRun again = runDeadheat({"--offscreen", "--track-pictures", copy.string()}, home);
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("track 07: rendered,"), std::string::npos) << again.out;
+    EXPECT_EQ(count(again.out, "kept"), 29) << again.out;
+    EXPECT_EQ(pngSize(files[7]), std::make_pair(384, 216));
 }
 
 }  // namespace

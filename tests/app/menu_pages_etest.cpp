@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/support/run_program.h"
+#include "engine/assets/sprite_png.h"
 
 namespace dh {
 namespace {
@@ -62,6 +64,27 @@ struct Script {
         return reads;
     }
 };
+
+// The level card's picture (x 195-578, y 268-478 from the bottom at 1280 x 720) shows a rendered
+// track: varied colours all over, not the one flat stand-in of a run without a renderer.
+void expectARenderedTrackPicture(const std::string& shot) {
+    std::string error;
+    const SpriteRef frame = readSpritePng(shot, "shot", 1280, 720, error);
+    ASSERT_TRUE(frame) << error;
+    double sum = 0.0, squares = 0.0;
+    int flat = 0, all = 0;
+    for (int y = 268; y < 478; ++y)
+        for (int x = 195; x < 578; ++x, ++all) {
+            const std::uint8_t* p = &frame->rgba[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4];
+            const double luminance = (0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]) / 255.0;
+            sum += luminance;
+            squares += luminance * luminance;
+            if (std::abs(p[0] - 40) < 6 && std::abs(p[1] - 44) < 6 && std::abs(p[2] - 56) < 6) ++flat;
+        }
+    const double mean = sum / all;
+    EXPECT_GT(std::sqrt(squares / all - mean * mean), 0.03) << "the level card's picture has no detail";
+    EXPECT_LT(static_cast<double>(flat) / all, 0.2) << "the level card shows the stand-in";
+}
 
 TEST(MenuPages, EachPageOpensAndARestartKeepsTheOptions) {
     const fs::path home = fs::temp_directory_path() / ("deadheat-menu-pages-etest-" + std::to_string(::getpid()));
@@ -154,6 +177,7 @@ TEST(MenuPages, EachPageOpensAndARestartKeepsTheOptions) {
     reads = s.run(home, {});
     EXPECT_EQ(reads["textDistance"]["text"], "8");
     for (const std::string& f : s.shotFiles) EXPECT_GT(fs::exists(f) ? fs::file_size(f) : 0u, 10'000u) << f;
+    expectARenderedTrackPicture(s.shotFiles.front());
     fs::remove_all(home);
 }
 

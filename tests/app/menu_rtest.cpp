@@ -2,7 +2,9 @@
 // main page, the race tab and the garage. DH_KEEP_FRAMES keeps the frames to look at.
 #include <gtest/gtest.h>
 
+#include "app/support/run_program.h"
 #include "app/support/showcase_world.h"
+#include "content/menu_scene/track_pictures.h"
 #include "engine/input.h"
 #include "engine/render/renderer.h"
 #include "menu/support/menu_world.h"
@@ -22,14 +24,33 @@ float shareIn(const PixelImage& image, Vec2 centre, Vec2 size, Test test) {
 
 bool orange(const Vec4& p) { return p.x > 0.85f && p.y > 0.4f && p.y < 0.7f && p.z < 0.3f; }
 bool dark(const Vec4& p) { return p.x < 0.2f && p.y < 0.2f && p.z < 0.25f; }
-bool green(const Vec4& p) { return p.y > p.x + 0.1f && p.y > p.z + 0.1f; }
 bool white(const Vec4& p) { return p.x > 0.8f && p.y > 0.8f && p.z > 0.8f; }
 // The panels' dark blue-grey, with or without the rows on it.
 bool panel(const Vec4& p) { return p.x < 0.35f && p.y < 0.35f && p.z < 0.45f && p.z >= p.x; }
 
+// The track pictures as the program makes them (rendered once per build and kept), in place of the
+// stand-ins of the menu tests without a renderer.
+void useRenderedTrackPictures() {
+    static const bool registered = [] {
+        TrackPictureOptions o;
+        o.render = [](const World& world, int width, int height) {
+            offscreenRenderer().render(world, width, height);
+            return offscreenRenderer().readPixels();
+        };
+        // A folder of its own: the program's pictures carry its version in their keys.
+        o.cacheFolder = deadheatProgram().parent_path() / "test-cache" / "in-process-track-pictures";
+        registerTrackPictures(sharedCatalog(), o);
+        return true;
+    }();
+    (void)registered;
+}
+
 struct MenuScreens : ::testing::Test {
     MenuWorld w;
-    MenuScreens() { w.world.input().setScreenSize(1280, 720); }
+    MenuScreens() {
+        useRenderedTrackPictures();
+        w.world.input().setScreenSize(1280, 720);
+    }
     PixelImage frame(const std::string& name) {
         PixelImage image = renderFrame(w.world);
         keepFrame(image, name);
@@ -101,7 +122,19 @@ TEST_F(MenuScreens, TheRaceTabShowsTheLevelCardAndTheStandings) {
     w.tap("ButtonPlay");
     w.world.runFor(1.0);
     const PixelImage image = frame("menu-race");
-    EXPECT_GT(shareIn(image, {580, 560}, {560, 300}, green), 0.4f) << "the track picture";
+    // Level 1 of the season is track 10: the card shows its rendered picture, colour for colour.
+    const SpriteRef picture = sharedCatalog().sprite(trackPictureRef(10));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, kTrackPictureWidth);
+    PixelImage shown;
+    shown.width = picture->width;
+    shown.height = picture->height;
+    shown.rgba = picture->rgba;
+    const Vec4 want = shown.average(0, 0, shown.width, shown.height);
+    const Vec2 lo = Vec2(580 - 280, 560 - 150) * kScale, hi = Vec2(580 + 280, 560 + 150) * kScale;
+    const Vec4 seen = image.average(static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x),
+                                    static_cast<int>(hi.y));
+    EXPECT_LT(glm::length(Vec3(seen) - Vec3(want)), 0.06f) << "the track picture";
     EXPECT_GT(shareIn(image, {580, 100}, {400, 70}, orange), 0.6f) << "the choose-car button";
     EXPECT_GT(shareIn(image, {1670, 470}, {400, 600}, panel), 0.6f) << "the side panel";
     EXPECT_GT(shareIn(image, {1670, 470}, {400, 600}, white), 0.003f) << "names in the standings";

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "content/fonts.h"
 #include "content/mesh_builder.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render_model/camera.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/mesh_renderer.h"
@@ -59,7 +62,12 @@ TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
         {"lit from the front", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 0, 5, white, white},
         {"lit from behind: ambient only (none here)", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 180, 5,
          {0, 0, 0}, {0, 0, 0}},
+        {"double-sided back face lit from its side", {1, 1, 1, 1}, BlendMode::Opaque, true, false, true, 180, 0, 5,
+         white, white},
+        {"double-sided back face, light on the other side", {1, 1, 1, 1}, BlendMode::Opaque, true, false, true, 180, 180,
+         5, {0, 0, 0}, {0, 0, 0}},
         {"texture, u to the right", {1, 1, 1, 1}, BlendMode::Opaque, false, true, false, 0, -1, 5, {1, 0, 0}, blue},
+        {"lit texture", {1, 1, 1, 1}, BlendMode::Opaque, true, true, false, 0, 0, 5, {1, 0, 0}, blue},
         {"far away: fog takes the background colour", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 0, 700,
          blue, blue},
     };
@@ -117,6 +125,58 @@ TEST(MeshRender, NearerOpaqueMeshHidesTheFartherOneWhateverTheOrder) {
         const Vec4 c = f.average(150, 110, 170, 130);
         EXPECT_GT(c.y, 0.9f);
         EXPECT_LT(c.x, 0.1f);
+    }
+}
+
+// Mesh programs compile when a material first needs one, and one serves every material alike.
+TEST(MeshRender, CompilesOnlyTheProgramsTheSceneDrawsWith) {
+    std::string error;
+    Renderer::Options options;
+    options.fontFile = kFontRegular;
+    offscreenRenderer();  // the shared context
+    auto renderer = Renderer::create(options, error);
+    ASSERT_TRUE(renderer) << error;
+    World world;
+    world.addSystem<RenderSettings>();
+    world.input().setScreenSize(64, 64);
+    world.createObject("Camera")->addComponent<Camera>();
+    auto add = [&](float x, const MaterialRef& m) {
+        GameObject* o = world.createObject("Card");
+        o->transform().setPosition({x, 0, 4});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = card();
+        r->material = m;
+    };
+    add(-1, makeMaterial("plain", {1, 0, 0, 1}, false));
+    add(1, makeMaterial("plain too", {0, 1, 0, 1}, false));
+    world.runFrames(1);
+    renderer->render(world, 64, 64);
+    EXPECT_EQ(renderer->meshProgramsCompiled(), 1);
+    auto lit = makeMaterial("lit", {1, 1, 1, 1}, true);
+    lit->texture = leftRedRightBlue();
+    add(0, lit);
+    world.runFrames(1);
+    renderer->render(world, 64, 64);
+    EXPECT_EQ(renderer->meshProgramsCompiled(), 2);
+}
+
+// Multisampling costs a software rasterizer half the frame again: off there unless asked for.
+TEST(MeshRender, MultisamplesOnAGpuOnlyUnlessAskedFor) {
+    offscreenRenderer();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = isSoftwareRasterizer(name ? name : "");
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    for (int asked : {Renderer::Options::kAutoSamples, 0, 4}) {
+        std::string error;
+        Renderer::Options options;
+        options.fontFile = kFontRegular;
+        options.msaaSamples = asked;
+        auto renderer = Renderer::create(options, error);
+        ASSERT_TRUE(renderer) << error;
+        EXPECT_EQ(renderer->softwareRasterizer(), software);
+        const int want = asked == Renderer::Options::kAutoSamples ? (software ? 0 : 4) : asked;
+        EXPECT_EQ(renderer->multisamples(), std::min(want, static_cast<int>(most))) << "asked " << asked;
     }
 }
 

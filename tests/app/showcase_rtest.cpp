@@ -12,6 +12,7 @@
 #include "engine/render_model/camera.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/render_settings.h"
+#include "engine/render_model/sky_material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_label.h"
@@ -187,6 +188,32 @@ TEST(ShowcaseRender, EachSkyPaintsItsOwnZenith) {
         }
         EXPECT_EQ(nearest, i) << preset.sky->name;
     }
+}
+
+// The sun's disc is drawn over the sky, sharp, where the light comes from, and only there.
+TEST(ShowcaseRender, SunDiscShowsTowardTheLight) {
+    ShowcaseWorld s;
+    SkyPreset preset = skyPreset(SkyKind::Sunset);
+    auto sky = std::make_shared<SkyMaterial>(*preset.sky);
+    sky->cloudCover = 0.0f;  // nothing in front of the disc
+    sky->sunColor = {1.0f, 1.0f, 1.0f};
+    preset.sky = sky;
+    Light* light = s.object("Sun").getComponent<Light>();
+    applySky(preset, *s.settings, light);
+    const Vec3 toSun = -light->direction();
+    Transform& camera = s.object("Main Camera").transform();
+    camera.lookAt(camera.position() + toSun);
+    s.object("Canvas").setActive(false);
+    s.world.runFor(0.1);
+    const PixelImage frame = renderFrame(s.world);
+    keepFrame(frame, "sun disc");
+    const int cx = frame.width / 2, cy = frame.height / 2;
+    const Vec3 centre = Vec3(frame.average(cx - 2, cy - 2, cx + 2, cy + 2));
+    EXPECT_GT(glm::min(centre.x, glm::min(centre.y, centre.z)), 0.95f) << "the disc is the sun's colour";
+    // Well outside the disc (a fifth of the frame's height away) the sky's own colour.
+    const int off = frame.height / 5;
+    const Vec3 beside = Vec3(frame.average(cx + off - 2, cy - 2, cx + off + 2, cy + 2));
+    EXPECT_LT(beside.z, 0.8f) << "no disc beside it";
 }
 
 }  // namespace

@@ -107,5 +107,26 @@ TEST(MeshShapes, MirroredPartsKeepTheirFrontsOutward) {
     expectClosedOutward(*b.build("mirrored"), Vec3(0.0f), "mirrored box");
 }
 
+// Scenery in a run that draws is the whole mesh; in one that does not, its name and bounds only
+// (what taps test), and the builder starts afresh either way.
+TEST(MeshBuilder, SceneryWithoutADisplayKeepsItsBoundsOnly) {
+    for (const bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing" : "not drawing");
+        MeshBuilder::setDrawing(drawing);
+        MeshBuilder b;
+        b.box({2, 4, 6}, glm::translate(Mat4(1.0f), Vec3(10, 2, 0)));
+        const MeshRef full = b.build("box");
+        b.box({2, 4, 6}, glm::translate(Mat4(1.0f), Vec3(10, 2, 0)));
+        const MeshRef seen = b.buildScenery("scenery");
+        MeshBuilder::setDrawing(true);
+        EXPECT_EQ(seen->name, "scenery");
+        EXPECT_EQ(seen->boundsMin, full->boundsMin);
+        EXPECT_EQ(seen->boundsMax, full->boundsMax);
+        EXPECT_EQ(seen->vertices.size(), drawing ? full->vertices.size() : 0u);
+        EXPECT_EQ(seen->indices.size(), drawing ? full->indices.size() : 0u);
+        EXPECT_TRUE(b.build("empty")->vertices.empty());
+    }
+}
+
 }  // namespace
 }  // namespace dh

@@ -56,5 +56,32 @@ TEST(Assets, ScriptedLoaderLetsTheTestChooseTheOrder) {
     EXPECT_EQ(got, (std::vector<std::string>{"c", "null", "b"}));
 }
 
+// Without a display a sprite keeps its name and size and drops its pixels; made once either way.
+TEST(Assets, ACatalogWithoutPixelsKeepsEachSpritesNameAndSize) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "pixels kept" : "pixels dropped");
+        AssetCatalog catalog;
+        catalog.setKeepPixels(keep);
+        int made = 0;
+        catalog.addSprite("portrait", [&made] {
+            ++made;
+            auto s = std::make_shared<Sprite>();
+            s->name = "portrait";
+            s->width = 3;
+            s->height = 2;
+            s->rgba.assign(3 * 2 * 4, 200);
+            return s;
+        });
+        const SpriteRef first = catalog.sprite("portrait");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->name, "portrait");
+        EXPECT_EQ(first->width, 3);
+        EXPECT_EQ(first->height, 2);
+        EXPECT_EQ(first->rgba.size(), keep ? 24u : 0u);
+        EXPECT_EQ(catalog.sprite("portrait"), first);
+        EXPECT_EQ(made, 1);
+    }
+}
+
 }  // namespace
 }  // namespace dh

@@ -3,6 +3,7 @@
 set(DH_FUZZ_TARGETS
   wire_text        20000
   answer_readers   20000
+  http_answer      20000
   track_file       3000
   settings_file    5000
   server_requests  200

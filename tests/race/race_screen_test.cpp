@@ -177,6 +177,34 @@ TEST_F(Paused, QuitToMenuLeavesTheRaceWithoutSavingAResult) {
     EXPECT_EQ(r.count("/saveRace"), 0);
 }
 
+// The server measures a race as its clock's now minus the start the result carries; in a window
+// its clock is wall time, which runs on through a pause (here: runFor while paused).
+TEST_F(Paused, TimeStoodPausedIsTakenOffTheStartTheResultIsSavedWith) {
+    r.world.setPaused(true);
+    r.world.runFor(30.0);  // held before the server time came: not the race's
+    r.world.setPaused(false);
+    r.startRace();
+    r.world.runFor(5.0);
+    pause->pause();
+    r.world.runFor(40.0);
+    pause->resume();
+    r.world.runFor(3.0);
+    press(Key::Escape);
+    r.world.runFor(2.5);
+    press(Key::Escape);
+    ASSERT_FALSE(r.world.paused());
+    CarVariables* me = r.race->player;
+    me->position = static_cast<float>(r.race->positions);
+    r.cross(me);
+    r.world.runFrames(1);
+    const std::string url = r.lastUrl("saveRace");
+    EXPECT_NE(url.find(",1737000042500,"), std::string::npos) << url;
+    // Every retry of the save carries the same start, so the server knows it for the same race.
+    r.world.runFor(adminRace::kSaveWait + 0.1);
+    ASSERT_EQ(r.count("/saveRace"), 2);
+    EXPECT_EQ(r.lastUrl("saveRace"), url);
+}
+
 TEST(RouletteWindow, AnIconShowsInFullAtTheCentreAndFadesToNothingAtAPlace) {
     EXPECT_FLOAT_EQ(RouletteWindow::shown(0.0f, 70.0f), 1.0f);
     EXPECT_FLOAT_EQ(RouletteWindow::shown(35.0f, 70.0f), 0.5f);

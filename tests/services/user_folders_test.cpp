@@ -27,6 +27,7 @@ struct FolderCase {
     const char* xdg;  // nullptr: unset
     const char* config;
     const char* data;
+    const char* cache;
 };
 
 class UserFolders : public testing::TestWithParam<FolderCase> {};
@@ -35,17 +36,22 @@ TEST_P(UserFolders, FollowTheXdgRules) {
     ScopedEnv home("HOME", "/home/kit");
     ScopedEnv config("XDG_CONFIG_HOME", GetParam().xdg);
     ScopedEnv data("XDG_DATA_HOME", GetParam().xdg);
+    ScopedEnv cache("XDG_CACHE_HOME", GetParam().xdg);
     EXPECT_EQ(userConfigFolder(), GetParam().config);
     EXPECT_EQ(userDataFolder(), GetParam().data);
+    EXPECT_EQ(userCacheFolder(), GetParam().cache);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserFolders,
-    testing::Values(FolderCase{"Set", "/xdg", "/xdg/deadheat", "/xdg/deadheat"},
-                    FolderCase{"Unset", nullptr, "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"},
-                    FolderCase{"Empty", "", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"},
+    testing::Values(FolderCase{"Set", "/xdg", "/xdg/deadheat", "/xdg/deadheat", "/xdg/deadheat"},
+                    FolderCase{"Unset", nullptr, "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat",
+                               "/home/kit/.cache/deadheat"},
+                    FolderCase{"Empty", "", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat",
+                               "/home/kit/.cache/deadheat"},
                     // a relative value is ignored
-                    FolderCase{"Relative", "rel", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat"}),
+                    FolderCase{"Relative", "rel", "/home/kit/.config/deadheat", "/home/kit/.local/share/deadheat",
+                               "/home/kit/.cache/deadheat"}),
     [](const testing::TestParamInfo<FolderCase>& p) { return p.param.name; });
 
 }  // namespace

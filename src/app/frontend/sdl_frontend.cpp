@@ -97,6 +97,11 @@ public:
         return writePng(file, renderer_->readPixels(), error);
     }
 
+    PixelImage renderPicture(const World& world, int w, int h) override {
+        renderer_->render(world, w, h);
+        return renderer_->readPixels();
+    }
+
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
     std::unique_ptr<Display> display_;

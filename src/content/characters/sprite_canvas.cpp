@@ -17,15 +17,20 @@ const float kBlockReach = std::sqrt(2.0f) * 0.5f * (kBlock - 1) + 0.5f;  // midd
 
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
+bool painting = true;
+
 }  // namespace
+
+void SpriteCanvas::setPainting(bool on) { painting = on; }
 
 SpriteCanvas::SpriteCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Vec4(0.0f)) {}
+      pixels_(painting ? static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) : 0, Vec4(0.0f)) {}
 
 // paint(pixel, centre, coverage) for every pixel the shape touches.
 template <typename PaintFn>
 void SpriteCanvas::paintShape(const SpriteShape& shape, PaintFn paint) {
+    if (pixels_.empty()) return;  // not painting
     const int x0 = std::max(0, static_cast<int>(std::floor(shape.min.x)) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(shape.min.y)) - 1);
     const int x1 = std::min(width_, static_cast<int>(std::ceil(shape.max.x)) + 1);

@@ -18,6 +18,10 @@ public:
 
     SpriteCanvas(int width, int height);
 
+    // A run without a display draws no picture: with painting off (set once at start-up) a
+    // canvas keeps only its size, and finish() hands out sprites without pixels.
+    static void setPainting(bool on);
+
     // Paints over what is there; the colour's alpha scales the shape's coverage.
     void fill(const SpriteShape& shape, const Vec4& color);
     void fill(const SpriteShape& shape, const Paint& paint);

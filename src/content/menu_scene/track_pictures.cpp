@@ -1,111 +1,113 @@
 #include "content/menu_scene/track_pictures.h"
 
-#include <algorithm>
-#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
-#include <vector>
+#include <system_error>
 
-#include "content/characters/sprite_canvas.h"
+#include "content/menu_scene/track_picture_cache.h"
+#include "content/menu_scene/track_picture_scene.h"
 #include "content/tracks/track_layout.h"
 #include "content/tracks/track_reader.h"
+#include "engine/assets/sprite_png.h"
+#include "engine/render_model/render_settings.h"
+#include "engine/world.h"
+#include "services/log.h"
 
 namespace dh {
+
 namespace {
 
-constexpr float kMargin = 14.0f;  // pixels around the road
-constexpr int kSamples = 48;      // points along the centre line
-
-const Vec4 kGrassLow{0.22f, 0.45f, 0.2f, 1.0f};
-const Vec4 kGrassHigh{0.36f, 0.62f, 0.28f, 1.0f};
-const Vec4 kKerb{0.95f, 0.95f, 0.92f, 1.0f};
-const Vec4 kAsphalt{0.25f, 0.26f, 0.29f, 1.0f};
-
-// The centre line seen from above, x right and z up in the picture; empty without a track file.
-std::vector<Vec2> routeOf(int track) {
-    TrackFile file;
-    TrackLayout layout;
-    std::string error;
-    std::vector<Vec2> route;
-    if (!readTrackFile(trackFilePath(track), file, error) || !layoutTrack(file, layout, error)) return route;
-    for (int i = 0; i <= kSamples; ++i) {
-        const float s = layout.sBegin + (layout.sEnd - layout.sBegin) * static_cast<float>(i) / kSamples;
-        const Vec3 p = poseAt(layout, s).position;
-        route.emplace_back(p.x, p.z);
-    }
-    return route;
+// What a run without a renderer registers: a tiny plain sprite of the card's dark blue-grey,
+// never drawn, so headless runs pay nothing for the pictures.
+SpriteRef standIn() {
+    static const SpriteRef plain = [] {
+        auto s = std::make_shared<Sprite>();
+        s->name = "track/picture/stand-in";
+        s->width = s->height = 2;
+        for (int i = 0; i < 4; ++i) s->rgba.insert(s->rgba.end(), {40, 44, 56, 255});
+        return s;
+    }();
+    return plain;
 }
 
-// A plain rounded circuit, for every track without a file.
-std::vector<Vec2> plainCircuit() {
-    std::vector<Vec2> route;
-    for (int i = 0; i <= kSamples; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kSamples;
-        route.emplace_back(std::cos(a) * 1.4f, std::sin(a) + 0.25f * std::sin(2.0f * a));
-    }
-    return route;
+bool readBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
-// The road as one shape: the distance to the nearest of the centre line's segments, in one pass
-// (a union of one capsule per segment nests a call per segment at every pixel).
-SpriteShape roadShape(const std::vector<Vec2>& line) {
-    SpriteShape s;
-    s.min = Vec2(1e9f);
-    s.max = Vec2(-1e9f);
-    for (const Vec2& p : line) {
-        s.min = glm::min(s.min, p);
-        s.max = glm::max(s.max, p);
+// The track's scene built into a world of its own, drawn once and read back.
+SpriteRef renderPicture(int track, const TrackLayout& layout, const TrackPictureOptions& options,
+                        const std::string& name) {
+    World world;
+    world.addSystem<RenderSettings>();
+    {
+        World::BuildScope scope(world);
+        buildTrackPictureScene(world, track, layout,
+                               static_cast<float>(kTrackPictureWidth) / static_cast<float>(kTrackPictureHeight));
     }
-    s.distance = [line](Vec2 p) {
-        float best = 1e9f;
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-            const Vec2 a = line[i], ab = line[i + 1] - a;
-            const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-            best = std::min(best, glm::length(p - (a + ab * t)));
-        }
-        return best;
-    };
-    return s;
-}
-
-SpriteRef drawRoute(std::vector<Vec2> route, const std::string& name) {
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (const Vec2& p : route) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    const float w = kTrackPictureWidth, h = kTrackPictureHeight;
-    const Vec2 span = glm::max(hi - lo, Vec2(1e-3f));
-    const float scale = std::min((w - 2 * kMargin) / span.x, (h - 2 * kMargin) / span.y);
-    const Vec2 centre = 0.5f * (lo + hi);
-    for (Vec2& p : route) p = Vec2(w / 2, h / 2) + (p - centre) * scale;
-
-    const SpriteShape road = roadShape(route);
-
-    SpriteCanvas c(kTrackPictureWidth, kTrackPictureHeight);
-    c.fill(roundedBoxShape({w / 2, h / 2}, {w / 2, h / 2}, 11.0f),
-           [h](Vec2 p) { return glm::mix(kGrassLow, kGrassHigh, std::clamp(p.y / h, 0.0f, 1.0f)); });
-    c.fill(grownShape(road, 7.0f), Vec4(0.0f, 0.0f, 0.0f, 0.25f));
-    c.fill(grownShape(road, 6.0f), kKerb);
-    c.fill(grownShape(road, 4.5f), kAsphalt);
-    c.fill(circleShape(route.front(), 5.5f), kKerb);
-    c.fill(circleShape(route.front(), 3.2f), Vec4(1.0f, 0.55f, 0.1f, 1.0f));
-    return c.finish(name);
+    PixelImage frame = options.render(world, kTrackPictureWidth, kTrackPictureHeight);
+    if (frame.width != kTrackPictureWidth || frame.height != kTrackPictureHeight) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->width = frame.width;
+    sprite->height = frame.height;
+    sprite->rgba = std::move(frame.rgba);
+    return sprite;
 }
 
 }  // namespace
 
 AssetRef trackPictureRef(int track) { return "track/picture/" + std::to_string(track); }
 
-SpriteRef makeTrackPicture(int track) {
-    std::vector<Vec2> route = routeOf(track);
-    if (!route.empty()) return drawRoute(std::move(route), "track/picture/" + std::to_string(track));
-    // Drawn once: every track without a file shares it.
-    static const SpriteRef plain = drawRoute(plainCircuit(), "track/picture/plain");
-    return plain;
+TrackPicture makeTrackPicture(int track, const TrackPictureOptions& options) {
+    if (!options.render) return {standIn(), TrackPictureSource::standIn};
+    const std::string path = trackFilePath(track, options.trackFolder);
+    const std::string name = trackPictureRef(track);
+    std::string bytes, error;
+    if (!readBytes(path, bytes)) {
+        log::warn("track picture " + std::to_string(track) + ": no track file " + path);
+        return {standIn(), TrackPictureSource::standIn};
+    }
+    std::filesystem::path file;
+    if (!options.cacheFolder.empty()) {
+        file = trackPictureFile(options.cacheFolder, track, trackPictureKey(bytes, options.gameVersion));
+        std::string why;
+        if (SpriteRef cached = readSpritePng(file, name, kTrackPictureWidth, kTrackPictureHeight, why))
+            return {cached, TrackPictureSource::cache};
+        std::error_code missing;
+        if (std::filesystem::exists(file, missing)) log::warn("track picture rendered again: " + why);
+    }
+    TrackFile parsed;
+    TrackLayout layout;
+    if (!readTrackFile(path, parsed, error) || !layoutTrack(parsed, layout, error)) {
+        log::warn("track picture " + std::to_string(track) + ": " + error);
+        return {standIn(), TrackPictureSource::standIn};
+    }
+    SpriteRef sprite = renderPicture(track, layout, options, name);
+    if (!sprite) {
+        log::warn("track picture " + std::to_string(track) + ": the renderer returned no frame");
+        return {standIn(), TrackPictureSource::standIn};
+    }
+    if (!file.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.cacheFolder, ec);
+        // A picture that cannot be kept is still shown; the next run renders it again.
+        if (!writeSpritePng(file, *sprite, error))
+            log::warn("track picture " + std::to_string(track) + " not kept: " + error);
+        else
+            removeOldTrackPictures(options.cacheFolder, track, file);
+    }
+    return {sprite, TrackPictureSource::rendered};
 }
 
-void registerTrackPictures(AssetCatalog& catalog) {
-    for (int t = 0; t < 30; ++t) catalog.addSprite(trackPictureRef(t), [t] { return makeTrackPicture(t); });
+void registerTrackPictures(AssetCatalog& catalog, TrackPictureOptions options) {
+    auto shared = std::make_shared<const TrackPictureOptions>(std::move(options));
+    for (int t = 0; t < 30; ++t)
+        catalog.addSprite(trackPictureRef(t), [t, shared] { return makeTrackPicture(t, *shared).sprite; });
 }
 
 }  // namespace dh

@@ -62,9 +62,11 @@ Spot podiumSpot(const TrackLayout& t) {
 
 std::string raceSceneName(int track) { return "race" + std::to_string(track); }
 
-std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content, const std::string& folder) {
+std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content, const std::string& folder,
+                                            std::optional<int> only) {
     std::vector<std::string> errors;
     for (int n = 0; n < kTrackCount; ++n) {
+        if (only && n != *only) continue;
         const std::string path = trackFilePath(n, folder);
         std::error_code missing;
         if (!std::filesystem::exists(path, missing)) continue;

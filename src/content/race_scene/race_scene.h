@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ std::string raceSceneName(int track);  // "race7"
 
 // Reads and checks every track file that exists and registers its scene. A file that is refused
 // registers nothing and stops no other; its error (file and piece, one line) is logged and returned.
-// `folder`: where the NN.json files are; empty = assets/tracks of the source tree.
+// `folder`: where the NN.json files are; empty = assets/tracks of the source tree. `only`: that
+// track alone (a development race that ends with its result reads no other file).
 std::vector<std::string> registerRaceScenes(World& world, const RaceSceneContent& content = {},
-                                            const std::string& folder = {});
+                                            const std::string& folder = {}, std::optional<int> only = {});
 
 // Registers the scene of one laid-out track.
 void registerRaceScene(World& world, int track, std::shared_ptr<const TrackLayout> layout,

@@ -26,7 +26,7 @@ GameObject* prop(World& w, GameObject* parent, const char* name) {
 void part(World& w, GameObject* o, const char* name, MeshBuilder& b, const Vec4& colour, Vec3 glow = Vec3(0.0f)) {
     auto material = makeMaterial(name, colour);
     material->emission = glow;
-    addMeshChild(w, o, name, b.build(name), material);
+    addMeshChild(w, o, name, b.buildScenery(name), material);
 }
 
 GameObject* pine(World& w, GameObject* parent, float height, const Vec4& needles, bool snowy) {

@@ -56,11 +56,11 @@ Transform* marker(World& w, GameObject* parent, const std::string& name, const T
     return &o->transform();
 }
 
-void gateTrigger(GameObject* o, float width) {
+void gateTrigger(GameObject* o, float width, float height) {
     o->setLayer(kTriggerLayer);
     auto* box = o->addComponent<BoxCollider>();
-    box->setSize(Vec3(width, TrackMetrics::kGateHeight, TrackMetrics::kGateDepth));
-    box->setCenter(Vec3(0.0f, 0.5f * TrackMetrics::kGateHeight, 0.0f));
+    box->setSize(Vec3(width, height, TrackMetrics::kGateDepth));
+    box->setCenter(Vec3(0.0f, 0.5f * height, 0.0f));
     box->setTrigger(true);
 }
 
@@ -68,7 +68,7 @@ void section(World& w, GameObject* parent, const TrackLayout& t, const SectionLa
     GameObject* o = w.createObject("section" + std::to_string(sec.index), parent);
     o->transform().setPosition(sec.gate.position);
     o->transform().setRotation(sec.gate.rotation());
-    gateTrigger(o, t.roadWidth);
+    gateTrigger(o, t.roadWidth, sec.gateHeight);
     auto* gate = o->addComponent<changePoint>();
     const SectionParams& p = sec.params;
     gate->angleMax = sec.angleMax;
@@ -183,7 +183,7 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::
     GameObject* finish = w.createObject("Finish", root);
     finish->transform().setPosition(t.finish.position);
     finish->transform().setRotation(t.finish.rotation());
-    gateTrigger(finish, t.roadWidth);
+    gateTrigger(finish, t.roadWidth, t.finishHeight);
     out.goal = finish->addComponent<Goal>();
     finishStripe(w, root, t);
     out.positions = t.positions;

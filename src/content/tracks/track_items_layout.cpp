@@ -10,6 +10,7 @@ namespace {
 constexpr float kEdge = 0.5f;          // objects keep this far inside the walls
 constexpr float kLandingFactor = 8.0f; // a ramp's end marker: this many lip heights past the lip
 constexpr float kLandingMin = 6.0f;
+constexpr const char* kUnderDeck = "keep zombies out from under a bridge (they would walk among the piers)";
 
 std::string num(double v) {
     std::ostringstream s;
@@ -38,6 +39,16 @@ public:
         }
         out = poseAt(t_, s, lateral);
         return true;
+    }
+
+    // Zombies would walk about under the deck, and a kicker would throw a car into it.
+    bool openAbove(const std::string& what, const TrackPoint& at, const char* why) {
+        int deck = -1;
+        if (headroomAt(t_, at.position, &deck) >= kOpenSky) return true;
+        const BridgeSpan& b = t_.bridges[static_cast<std::size_t>(deck)];
+        error_ = t_.path + ": items: " + what + ": it stands under the bridge of piece " + std::to_string(b.piece) +
+                 ": " + why;
+        return false;
     }
 
     void rampMarkers(float foot, float length, float height) {
@@ -78,6 +89,9 @@ bool layoutItems(const TrackItems& items, TrackLayout& t, std::string& error) {
         const RampItem& r = items.ramps[i];
         ItemsLayout::Kicker k{{}, r.width, r.length, r.height};
         if (!placer.place("ramps " + std::to_string(i), r.s, r.lateral, 0.5f * r.width, r.length, k.foot)) return false;
+        for (float s = r.s; s <= r.s + r.length + std::max(kLandingMin, kLandingFactor * r.height); s += 1.0f)
+            if (!placer.openAbove("ramps " + std::to_string(i), poseAt(t, s, r.lateral), "a car jumping off it would hit the deck"))
+                return false;
         out.kickers.push_back(k);
         placer.rampMarkers(r.s, r.length, r.height);
     }
@@ -89,7 +103,8 @@ bool layoutItems(const TrackItems& items, TrackLayout& t, std::string& error) {
         for (std::size_t k = 0; k < g.spawners.size(); ++k) {
             TrackPoint p;
             if (!placer.place(name + " spawners " + std::to_string(k), g.spawners[k].s, g.spawners[k].lateral, 1.0f,
-                              0.0f, p))
+                              0.0f, p) ||
+                !placer.openAbove(name + " spawners " + std::to_string(k), p, kUnderDeck))
                 return false;
             group.spawners.push_back(p);
         }
@@ -99,7 +114,9 @@ bool layoutItems(const TrackItems& items, TrackLayout& t, std::string& error) {
         for (int k = 0; k < g.count; ++k) {
             const float s = g.count == 1 ? g.from : g.from + (g.to - g.from) * static_cast<float>(k) / static_cast<float>(g.count - 1);
             TrackPoint p;
-            if (!placer.place(name, s, offsets[k % 3], 1.0f, 0.0f, p)) return false;
+            if (!placer.place(name, s, offsets[k % 3], 1.0f, 0.0f, p) ||
+                !placer.openAbove(name + " (s " + num(s) + ")", p, kUnderDeck))
+                return false;
             group.spawners.push_back(p);
         }
         for (float s : g.triggers) {

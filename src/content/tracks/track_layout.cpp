@@ -261,9 +261,20 @@ struct Builder {
         sec.angleMax = std::clamp(hi + m - band, 0.0f, kCorridorTop);
     }
 
+    // A trigger across the road at s reaches kGateHeight up, or to half a metre under a deck
+    // over any part of it.
+    float triggerHeight(float s) const {
+        float room = kOpenSky;
+        const float half = 0.5f * t.roadWidth;
+        for (float lateral = -half; lateral <= half + 0.01f; lateral += 0.25f * half)
+            room = std::min(room, headroomAt(t, pointAt(t, s, lateral, true).position));
+        return std::min(TrackMetrics::kGateHeight, room - 0.5f);
+    }
+
     void fillSection(SectionLayout& sec, float turnSign) const {
         const float half = 0.5f * t.roadWidth;
         sec.gate = pointAt(t, sec.entry, 0.0f, true);
+        sec.gateHeight = triggerHeight(sec.entry);
         corridor(sec);
         const int n = sec.params.lanes;
         sec.lanes.clear();
@@ -357,18 +368,21 @@ struct Builder {
             t.positions = n - 1;
         }
         t.finish = pointAt(t, t.finishS, 0.0f, true);
+        t.finishHeight = triggerHeight(t.finishS);
     }
 
-    // No stretch of road may come closer to another than the two roads and their walls need.
-    // Centre-line points every 2 m go into a grid of cells `need` wide, so each point is only
-    // compared with the points of its own and the eight cells around it.
+    // No stretch of road may come closer to another than the two roads and their walls need,
+    // unless one passes over the other on a bridge: every pair of their points that close in plan
+    // must then lie kBridgeClearance apart in height. Centre-line points every 2 m go into a grid
+    // of cells `need` wide, so each point is only compared with the points of its own and the
+    // eight cells around it.
     bool noOverlap() {
         const float need = t.roadWidth + 2.0f * t.wallThickness + TrackMetrics::kClearance;
         const float neighbours = 2.0f * need;
         const double step = 2.0;
         struct Point {
             float s;
-            Vec3 p;
+            Vec3 p;  // on the road surface (a ramp's wedge included)
         };
         std::vector<Point> pts;
         const auto count = static_cast<std::size_t>(std::ceil((static_cast<double>(t.sEnd) - t.sBegin) / step));
@@ -376,7 +390,7 @@ struct Builder {
         for (std::size_t k = 0; k < count; ++k) {
             const auto s = static_cast<float>(t.sBegin + static_cast<double>(k) * step);
             if (s >= t.sEnd) break;
-            pts.push_back({s, centreAt(t, s).p});
+            pts.push_back({s, pointAt(t, s, 0.0f, true).position});
         }
         auto cellOf = [&](const Vec3& p) {
             return std::pair<std::int64_t, std::int64_t>{static_cast<std::int64_t>(std::floor(p.x / need)),
@@ -384,7 +398,12 @@ struct Builder {
         };
         std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells;
         for (std::size_t i = 0; i < pts.size(); ++i) cells[cellOf(pts[i].p)].push_back(i);
-        // The first point (in road order) that meets an earlier one, as a pairwise walk finds it.
+        struct Over {
+            std::size_t upper, lower;
+            float gap;
+        };
+        std::vector<Over> over;
+        // The first point (in road order) that meets an earlier one too low, as a pairwise walk finds it.
         std::size_t bestI = pts.size(), bestJ = pts.size();
         for (std::size_t i = 0; i < pts.size() && i < bestI; ++i) {
             const auto [cx, cz] = cellOf(pts[i].p);
@@ -398,15 +417,90 @@ struct Builder {
                         if (t.loop) along = std::min(along, t.length - along);
                         if (along < neighbours) continue;
                         const Vec3 d = pts[j].p - pts[i].p;
-                        if (d.x * d.x + d.z * d.z < need * need) bestI = i, bestJ = j;
+                        if (d.x * d.x + d.z * d.z >= need * need) continue;
+                        if (std::fabs(d.y) >= TrackMetrics::kBridgeClearance)
+                            over.push_back(d.y > 0.0f ? Over{j, i, d.y} : Over{i, j, -d.y});
+                        else
+                            bestI = i, bestJ = j;
                     }
                 }
         }
-        if (bestJ == pts.size()) return true;
-        const Vec3 d = pts[bestJ].p - pts[bestI].p;
-        return fail(pieceName(pieceAt(pts[bestJ].s)), "runs into " + pieceName(pieceAt(pts[bestI].s)) + " (centre lines " +
-                                                          num(std::sqrt(d.x * d.x + d.z * d.z)) + " m apart, at least " +
-                                                          num(need) + " needed)");
+        if (bestJ != pts.size()) {
+            const Vec3 d = pts[bestJ].p - pts[bestI].p;
+            // The message names the closest approach of the two stretches near that point.
+            float closest = need;
+            const auto reach = static_cast<std::ptrdiff_t>(std::ceil(neighbours / step));
+            auto near = [&](std::size_t at, std::ptrdiff_t k) {
+                const auto n = static_cast<std::ptrdiff_t>(pts.size());
+                const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) + k;
+                return static_cast<std::size_t>(t.loop ? (i % n + n) % n : std::clamp<std::ptrdiff_t>(i, 0, n - 1));
+            };
+            for (std::ptrdiff_t a = -reach; a <= reach; ++a)
+                for (std::ptrdiff_t b = -reach; b <= reach; ++b) {
+                    const Vec3 e = pts[near(bestJ, b)].p - pts[near(bestI, a)].p;
+                    closest = std::min(closest, std::sqrt(e.x * e.x + e.z * e.z));
+                }
+            const std::string here = pieceName(pieceAt(pts[bestJ].s)), there = pieceName(pieceAt(pts[bestI].s));
+            const std::string bridge = "a road may only cross another on a bridge at least " +
+                                       num(TrackMetrics::kBridgeClearance) + " m above it";
+            if (std::fabs(d.y) < TrackMetrics::kSameLevel)
+                return fail(here, "runs into " + there + " at the same level (centre lines " + num(closest) +
+                                      " m apart, at least " + num(need) + " needed): " + bridge);
+            return fail(here, "passes " + num(std::fabs(d.y)) + " m " + (d.y > 0.0f ? "over " : "under ") + there +
+                                  ": too low for a bridge, " + bridge + " (surface to surface)");
+        }
+        return bridgeSpans(over, pts);
+    }
+
+    // The decks: the runs of upper points found over another road, carried kDeckBeyond further.
+    template <class Over, class Point>
+    bool bridgeSpans(std::vector<Over>& over, const std::vector<Point>& pts) {
+        if (over.empty()) return true;
+        std::sort(over.begin(), over.end(), [&](const Over& a, const Over& b) { return a.upper < b.upper; });
+        std::vector<BridgeSpan> spans;
+        std::size_t runFirst = over.front().upper, last = runFirst;
+        BridgeSpan span;
+        auto close = [&](std::size_t first, std::size_t end) {
+            span.s0 = pts[first].s - TrackMetrics::kDeckBeyond;
+            span.s1 = pts[end].s + TrackMetrics::kDeckBeyond;
+            span.piece = pieceAt(0.5f * (pts[first].s + pts[end].s));
+            spans.push_back(span);
+            span = BridgeSpan{};
+        };
+        span.clearance = kOpenSky;
+        for (const Over& o : over) {
+            if (o.upper > last + 1) close(runFirst, last), span.clearance = kOpenSky, runFirst = o.upper;
+            last = o.upper;
+            if (o.gap < span.clearance) span.clearance = o.gap, span.under = pieceAt(pts[o.lower].s);
+        }
+        close(runFirst, last);
+        // A loop's deck over the start line is one span, not two.
+        if (t.loop && spans.size() > 1 && spans.front().s0 <= pts.front().s - TrackMetrics::kDeckBeyond + 0.01f &&
+            spans.back().s1 >= pts.back().s + TrackMetrics::kDeckBeyond - 0.01f) {
+            BridgeSpan& b = spans.back();
+            b.s1 = spans.front().s1 + t.length;
+            if (spans.front().clearance < b.clearance) b.clearance = spans.front().clearance, b.under = spans.front().under;
+            spans.erase(spans.begin());
+        }
+        for (BridgeSpan& b : spans) {
+            b.lo = b.hi = Vec2(centreAt(t, b.s0).p.x, centreAt(t, b.s0).p.z);
+            for (float s = b.s0; s <= b.s1 + 0.25f; s += 0.5f) {
+                const Vec3 c = centreAt(t, std::min(s, b.s1)).p;
+                b.lo = glm::min(b.lo, Vec2(c.x, c.z));
+                b.hi = glm::max(b.hi, Vec2(c.x, c.z));
+            }
+        }
+        t.bridges = std::move(spans);
+        // A wedge under a deck would throw a car into it.
+        for (const RampLayout& r : t.ramps)
+            for (float s = r.s; s <= r.s + r.length + 8.0f * r.height; s += 1.0f) {
+                int deck = -1;
+                if (headroomAt(t, pointAt(t, s, 0.0f, false).position, &deck) < kOpenSky)
+                    return fail(pieceName(r.piece), "its ramp lies under the bridge of " +
+                                                        pieceName(t.bridges[static_cast<std::size_t>(deck)].piece) +
+                                                        ": a car jumping off it would hit the deck");
+            }
+        return true;
     }
 
     std::vector<float> ribbonStations() const {
@@ -421,7 +515,57 @@ struct Builder {
             for (int k = 0; k < steps; ++k) st.push_back(g.s0 + g.length * static_cast<float>(k) / static_cast<float>(steps));
         }
         st.push_back(t.sEnd);
+        // A deck begins and ends at a station, so its abutments stand square across the road.
+        for (const BridgeSpan& b : t.bridges)
+            for (float e : {b.s0, b.s1}) {
+                const float w = t.loop ? wrapS(t, e) : e;
+                if (w > t.sBegin && w < t.sEnd) st.push_back(w);
+            }
+        std::sort(st.begin(), st.end());
+        st.erase(std::unique(st.begin(), st.end(), [](float a, float b) { return b - a < 0.05f; }), st.end());
         return st;
+    }
+
+    // The bridge whose deck holds distance s, or -1.
+    int deckAt(float s) const {
+        for (std::size_t b = 0; b < t.bridges.size(); ++b) {
+            const BridgeSpan& span = t.bridges[b];
+            for (float k : {0.0f, -1.0f, 1.0f}) {
+                if (k != 0.0f && !t.loop) continue;
+                const float w = s + k * t.length;
+                if (w >= span.s0 && w <= span.s1) return static_cast<int>(b);
+            }
+        }
+        return -1;
+    }
+
+    // Piers under each deck along both edges, every kPierSpacing, where no other road runs below.
+    void piers(MeshWriter& walls) const {
+        const float edge = 0.5f * t.roadWidth + 0.5f * t.wallThickness;
+        const float keepOff = 0.5f * t.roadWidth + t.wallThickness + TrackMetrics::kPierSize + 1.0f;
+        const float neighbours = 2.0f * (t.roadWidth + 2.0f * t.wallThickness + TrackMetrics::kClearance);
+        for (const BridgeSpan& b : t.bridges) {
+            const int n = std::max(1, static_cast<int>(std::floor((b.s1 - b.s0) / TrackMetrics::kPierSpacing)));
+            for (int k = 0; k <= n; ++k) {
+                const float s = b.s0 + (b.s1 - b.s0) * static_cast<float>(k) / static_cast<float>(n);
+                for (float side : {-1.0f, 1.0f}) {
+                    const TrackPoint at = pointAt(t, s, side * edge, false);
+                    bool clear = true;
+                    for (float o = t.sBegin; o < t.sEnd && clear; o += 1.0f) {
+                        float along = std::fabs(o - wrapS(t, s));
+                        if (t.loop) along = std::min(along, t.length - along);
+                        if (along < neighbours) continue;
+                        const Vec3 c = centreAt(t, o).p;
+                        const float dx = c.x - at.position.x, dz = c.z - at.position.z;
+                        clear = dx * dx + dz * dz >= keepOff * keepOff;
+                    }
+                    if (!clear) continue;
+                    const Vec3 foot{at.position.x, t.bottomY, at.position.z};
+                    const float top = at.position.y - TrackMetrics::kDeckThickness - t.bottomY;
+                    walls.box(foot, at.heading, 0.5f * TrackMetrics::kPierSize, 0.5f * TrackMetrics::kPierSize, top);
+                }
+            }
+        }
     }
 
     float wallTop(float s) const {
@@ -440,6 +584,9 @@ struct Builder {
         const float half = 0.5f * t.roadWidth;
         const float outer = half + t.wallThickness;
         MeshWriter road(t.road), walls(t.walls), ramp(t.rampMesh);
+        std::vector<bool> deck(st.size() - 1);
+        for (std::size_t i = 0; i + 1 < st.size(); ++i) deck[i] = deckAt(0.5f * (st[i] + st[i + 1])) >= 0;
+        const Vec3 down{0.0f, -TrackMetrics::kDeckThickness, 0.0f};
         for (std::size_t i = 0; i + 1 < st.size(); ++i) {
             const float s0 = st[i], s1 = st[i + 1];
             const TrackPoint l0 = pointAt(t, s0, -half, false), r0 = pointAt(t, s0, half, false);
@@ -447,20 +594,37 @@ struct Builder {
             const float v0 = s0 / t.roadWidth, v1 = s1 / t.roadWidth;
             // l0 -> l1 -> r1 -> r0: u 0 on the left edge, 1 on the right; v along.
             road.quad(l0.position, r0.position, r1.position, l1.position, kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
+            const float railing = deck[i] ? TrackMetrics::kRailingHeight : 0.0f;
             for (float side : {-1.0f, 1.0f}) {
                 const Vec3 in0 = pointAt(t, s0, side * half, false).position;
                 const Vec3 in1 = pointAt(t, s1, side * half, false).position;
                 const Vec3 out0 = pointAt(t, s0, side * outer, false).position;
                 const Vec3 out1 = pointAt(t, s1, side * outer, false).position;
-                const Vec3 u0{0.0f, wallTop(s0), 0.0f}, u1{0.0f, wallTop(s1), 0.0f};
+                const Vec3 u0{0.0f, std::max(railing, wallTop(s0)), 0.0f}, u1{0.0f, std::max(railing, wallTop(s1)), 0.0f};
                 const Vec3 toward = -side * rightOf(centreAt(t, 0.5f * (s0 + s1)).h);
                 walls.quad(in0, in0 + u0, in1 + u1, in1, toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
                 walls.quad(in0 + u0, out0 + u0, out1 + u1, in1 + u1, kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
-                // The outer face reaches down to the ground, so the road stands on an embankment.
-                const Vec3 b0{out0.x, t.bottomY, out0.z}, b1{out1.x, t.bottomY, out1.z};
+                // The outer face reaches down to the ground, so the road stands on an embankment;
+                // on a deck only to the deck's underside, so the road below runs under it.
+                const Vec3 b0 = deck[i] ? out0 + down : Vec3{out0.x, t.bottomY, out0.z};
+                const Vec3 b1 = deck[i] ? out1 + down : Vec3{out1.x, t.bottomY, out1.z};
                 walls.quad(b0, out0 + u0, out1 + u1, b1, -toward, Vec2(0.0f, v0), Vec2(1.0f, v1));
             }
+            if (deck[i]) {
+                const Vec3 a = pointAt(t, s0, -outer, false).position + down, b = pointAt(t, s0, outer, false).position + down;
+                const Vec3 c = pointAt(t, s1, outer, false).position + down, d = pointAt(t, s1, -outer, false).position + down;
+                walls.quad(a, b, c, d, -kUp, Vec2(0.0f, v0), Vec2(1.0f, v1));
+            }
+            // Where a deck meets the embankment, the embankment's end closes it (the abutment).
+            const bool before = i > 0 ? deck[i - 1] : (t.loop ? deck.back() : deck[i]);
+            if (deck[i] != before) {
+                const TrackPoint c = pointAt(t, s0, 0.0f, false);
+                const Vec3 l = pointAt(t, s0, -outer, false).position, r = pointAt(t, s0, outer, false).position;
+                const Vec3 facing = forwardOf(c.heading) * (deck[i] ? 1.0f : -1.0f);
+                walls.quad(Vec3{l.x, t.bottomY, l.z}, Vec3{r.x, t.bottomY, r.z}, r + down, l + down, facing);
+            }
         }
+        piers(walls);
         if (!t.loop) {
             for (float s : {t.sBegin, t.sEnd}) {
                 const TrackPoint c = pointAt(t, s, 0.0f, false);
@@ -507,6 +671,41 @@ std::pair<float, float> headingRange(const TrackLayout& layout, float s0, float 
 
 TrackPoint poseAt(const TrackLayout& layout, float s, float lateral) { return pointAt(layout, s, lateral, true); }
 
+float headroomAt(const TrackLayout& t, const Vec3& p, int* deck) {
+    const float reach = 0.5f * t.roadWidth + t.wallThickness;
+    float room = kOpenSky;
+    if (deck) *deck = -1;
+    for (std::size_t b = 0; b < t.bridges.size(); ++b) {
+        const BridgeSpan& span = t.bridges[b];
+        if (p.x < span.lo.x - reach || p.x > span.hi.x + reach || p.z < span.lo.y - reach || p.z > span.hi.y + reach)
+            continue;
+        for (float s = span.s0; s <= span.s1; s += 0.5f) {
+            const Vec3 c = centreAt(t, s).p;
+            const float dx = c.x - p.x, dz = c.z - p.z;
+            if (c.y < p.y + TrackMetrics::kSameLevel || dx * dx + dz * dz > reach * reach) continue;
+            const float under = c.y - TrackMetrics::kDeckThickness - p.y;
+            if (under < room) {
+                room = under;
+                if (deck) *deck = static_cast<int>(b);
+            }
+        }
+    }
+    return room;
+}
+
+float distanceAlong(const TrackLayout& t, const Vec3& p, float s0, float s1) {
+    // Height weighs four times a metre across: the two roads of a bridge lie kBridgeClearance
+    // apart, more than a road's half width, so a car is nearer its own road by this measure.
+    float best = s0, cost = kOpenSky;
+    for (float s = s0; s <= s1; s += 0.5f) {
+        const Vec3 c = pointAt(t, s, 0.0f, false).position;
+        const Vec3 d = p - c;
+        const float k = d.x * d.x + d.z * d.z + 4.0f * d.y * d.y;
+        if (k < cost) cost = k, best = s;
+    }
+    return best;
+}
+
 bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error) {
     error.clear();
     TrackLayout t;
@@ -525,7 +724,8 @@ bool layoutTrack(const TrackFile& track, TrackLayout& out, std::string& error) {
         return false;
     }
     Builder b{track, t, error};
-    if (!b.centreLine() || !b.sections() || !b.noOverlap()) return false;
+    // The bridges first: the gates under a deck are cut to its height.
+    if (!b.centreLine() || !b.noOverlap() || !b.sections()) return false;
     b.gridAndFinish();
     b.meshes();
     if (!layoutItems(track.items, t, error)) return false;

@@ -60,6 +60,19 @@ struct SectionLayout {
     SectionParams params;
     std::vector<TrackPoint> lanes;       // waypoints a little past the exit; curves: inner lane first
     std::array<TrackPoint, 3> respawns;  // a little after the gate, across the road
+    float gateHeight = 0.0f;  // of its trigger above the surface; lower under a bridge, so a car
+                              // on the deck never enters the gate of the road below
+};
+
+// A stretch of road that passes over another: from s0 to s1 (along its own centre line; on a loop
+// they may run past the lap's ends when the span runs over the start line) it is a deck on piers,
+// with railings, and no embankment down to the ground, so the road below runs under it.
+struct BridgeSpan {
+    int piece = -1;        // the upper road's piece at the middle of the span
+    int under = -1;        // the piece of the road below
+    float s0 = 0.0f, s1 = 0.0f;
+    float clearance = 0.0f;  // least height between the two road surfaces where they overlap
+    Vec2 lo{0.0f}, hi{0.0f};  // x, z bounds of the deck's centre line
 };
 
 struct RampLayout {
@@ -133,11 +146,14 @@ struct TrackLayout {
     std::array<TrackPoint, 4> firstWaypoints;  // one per grid column, past the start line
     TrackPoint finish;
     float finishS = 0.0f;
+    float finishHeight = 0.0f;  // of the finish trigger (see SectionLayout::gateHeight)
     int positions = 0;
     std::vector<RampLayout> ramps;
+    std::vector<BridgeSpan> bridges;  // in s order
 
     SurfaceMesh road;      // tagged "road"
-    SurfaceMesh walls;     // tagged "obstacle"; closes the ends of a point-to-point track
+    SurfaceMesh walls;     // tagged "obstacle"; closes the ends of a point-to-point track; with
+                           // the bridges' railings, deck undersides, abutments and piers
     SurfaceMesh rampMesh;  // tagged "road"
     ItemsLayout items;
 };
@@ -156,7 +172,22 @@ struct TrackMetrics {
     // car wrecked just over the gate on its last lap still reappears before the line.
     static constexpr float kFinishAfterStart = 6.0f;
     static constexpr float kClearance = 2.0f;      // between the walls of two stretches of road
+    // Bridges. A stretch may pass over another only with room under its deck for the tallest car
+    // (its roof, content/cars; a test holds every car to it) bouncing over a bump, and above the
+    // 3 m triggers of the track objects, so a car on the deck never touches one of the road below.
+    static constexpr float kCarRoof = 2.0f;
+    static constexpr float kBridgeHeadroom = kCarRoof + 2.5f;  // under the deck
+    static constexpr float kDeckThickness = 0.8f;
+    static constexpr float kBridgeClearance = kBridgeHeadroom + kDeckThickness;  // surface to surface
+    static constexpr float kSameLevel = 1.0f;      // closer in height than this: a crossing at grade
+    static constexpr float kRailingHeight = 1.2f;  // at least, on a deck
+    static constexpr float kDeckBeyond = 3.0f;     // a deck runs on this far past the road below
+    static constexpr float kPierSpacing = 8.0f;
+    static constexpr float kPierSize = 1.2f;
 };
+static_assert(TrackMetrics::kBridgeHeadroom - 0.5f > 3.0f,
+              "the track objects' 3 m triggers under a deck must stay clear of a car on it");
+static_assert(TrackMetrics::kBridgeClearance >= 5.0f, "a bridge a car fits under");
 static_assert(TrackMetrics::kFinishAfterStart > TrackMetrics::kRespawnAfterGate + 1.0f,
               "a car respawned in the start section must still cross the finish line");
 
@@ -176,5 +207,18 @@ TrackPoint poseAt(const TrackLayout& layout, float s, float lateral = 0.0f);
 
 // Headings of the centre line over [s0, s1], unwrapped (lowest, highest).
 std::pair<float, float> headingRange(const TrackLayout& layout, float s0, float s1);
+
+// Free height over the point p of a road surface, up to the underside of a bridge deck above it
+// (one whose road and walls cover p in plan); kOpenSky where no deck is above. `deck` (when not
+// null) gets the index of that bridge in layout.bridges, or -1.
+inline constexpr float kOpenSky = 1e9f;
+float headroomAt(const TrackLayout& layout, const Vec3& p, int* deck = nullptr);
+
+// Distance along the centre line of the point of the road nearest to p, looked for only between
+// s0 and s1 (on a loop they may run past the lap's ends; the answer is then unwrapped the same
+// way). Height counts: where a bridge passes over a road, a car on either is matched to its own,
+// even right under the other's centre line. Keep the window to the stretch the car is on (its
+// route section): two stretches that cross are a lap apart.
+float distanceAlong(const TrackLayout& layout, const Vec3& p, float s0, float s1);
 
 }  // namespace dh

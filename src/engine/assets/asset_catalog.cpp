@@ -1,5 +1,8 @@
 #include "engine/assets/asset_catalog.h"
 
+#include <memory>
+#include <utility>
+
 namespace dh {
 
 SpriteRef AssetCatalog::sprite(const AssetRef& ref) {
@@ -7,6 +10,13 @@ SpriteRef AssetCatalog::sprite(const AssetRef& ref) {
     auto maker = spriteMakers_.find(ref);
     if (maker == spriteMakers_.end()) return nullptr;
     SpriteRef made = maker->second();
+    if (!keepPixels_ && made && !made->rgba.empty()) {
+        auto bare = std::make_shared<Sprite>();
+        bare->name = made->name;
+        bare->width = made->width;
+        bare->height = made->height;
+        made = std::move(bare);
+    }
     sprites_[ref] = made;
     return made;
 }

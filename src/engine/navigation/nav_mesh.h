@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -31,6 +33,13 @@ public:
         std::vector<bool> walkable;     // one per triangle
     };
 
+    // Names one bake: its input, its settings and the bake's own configuration hashed together.
+    struct Key {
+        std::uint64_t first = 0, second = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(const Input& input, const Settings& settings);
+
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -39,6 +48,10 @@ public:
     // Replaces the mesh. False (and no mesh) when nothing walkable came out of the input.
     bool bake(const Input& input, const Settings& settings);
     void clear();
+    // The baked tiles as one block of bytes (nav_mesh_file.cpp), and the mesh back from one.
+    // A block with another key, damaged or cut short is refused: false, and the mesh is empty.
+    std::string toBytes(const Key& key) const;
+    bool fromBytes(std::string_view bytes, const Key& key, const Settings& settings);
     bool empty() const { return !mesh_; }
     int tileCount() const;
     const Settings& settings() const { return settings_; }

@@ -8,6 +8,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include "engine/navigation/bytes_hash.h"
 #include "engine/navigation/nav_mesh.h"
 
 namespace dh {
@@ -147,25 +148,9 @@ struct TileBaker {
     }
 };
 
-}  // namespace
-
-bool NavMesh::bake(const Input& input, const Settings& settings) {
-    clear();
-    settings_ = settings;
-    const std::size_t triCount = input.indices.size() / 3;
-    if (triCount == 0 || input.walkable.size() != triCount) return false;
-    for (int i : input.indices)
-        if (i < 0 || static_cast<std::size_t>(i) >= input.vertices.size()) {
-            std::fprintf(stderr, "navigation: bake refused: an index points past the vertices\n");
-            return false;
-        }
-
-    TileBaker b;
-    b.s = settings;
-    b.input = &input;
-    b.verts = &input.vertices[0].x;
-    b.vertCount = static_cast<int>(input.vertices.size());
-    rcConfig& cfg = b.cfg;
+// Recast's configuration for `settings` (the tile's bounds are set per tile).
+rcConfig bakeConfig(const NavMesh::Settings& settings) {
+    rcConfig cfg{};
     cfg.cs = std::max(0.01f, settings.cellSize);
     cfg.ch = std::max(0.01f, settings.cellHeight);
     cfg.walkableSlopeAngle = settings.agentMaxSlope;
@@ -183,6 +168,50 @@ bool NavMesh::bake(const Input& input, const Settings& settings) {
     cfg.height = cfg.tileSize + 2 * cfg.borderSize;
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
+    return cfg;
+}
+
+}  // namespace
+
+NavMesh::Key NavMesh::keyOf(const Input& input, const Settings& settings) {
+    // Bump when the bake's steps change in a way its configuration does not show.
+    constexpr std::uint32_t kBakeRevision = 1;
+    BytesHash h;
+    h.addValue(kBakeRevision);
+    h.addValue(DT_NAVMESH_VERSION);
+    const rcConfig cfg = bakeConfig(settings);
+    h.add(&cfg, sizeof cfg);
+    h.addValue(settings.agentHeight);
+    h.addValue(settings.agentRadius);
+    h.addValue(settings.agentMaxClimb);
+    h.addValue(input.vertices.size());
+    h.add(input.vertices.data(), input.vertices.size() * sizeof(Vec3));
+    h.addValue(input.indices.size());
+    h.add(input.indices.data(), input.indices.size() * sizeof(int));
+    std::vector<unsigned char> walkable(input.walkable.begin(), input.walkable.end());
+    h.addValue(walkable.size());
+    h.add(walkable.data(), walkable.size());
+    return Key{h.first(), h.second()};
+}
+
+bool NavMesh::bake(const Input& input, const Settings& settings) {
+    clear();
+    settings_ = settings;
+    const std::size_t triCount = input.indices.size() / 3;
+    if (triCount == 0 || input.walkable.size() != triCount) return false;
+    for (int i : input.indices)
+        if (i < 0 || static_cast<std::size_t>(i) >= input.vertices.size()) {
+            std::fprintf(stderr, "navigation: bake refused: an index points past the vertices\n");
+            return false;
+        }
+
+    TileBaker b;
+    b.s = settings;
+    b.input = &input;
+    b.verts = &input.vertices[0].x;
+    b.vertCount = static_cast<int>(input.vertices.size());
+    b.cfg = bakeConfig(settings);
+    const rcConfig& cfg = b.cfg;
 
     // Bounds, walkable marks (by flag and slope) and each triangle's footprint.
     float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};

@@ -1,5 +1,7 @@
 #include "engine/navigation/navigation_system.h"
 
+#include "engine/navigation/nav_mesh_cache.h"
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/world.h"
@@ -31,6 +33,7 @@ bool NavigationSystem::bake() {
         mesh_.clear();
         return false;
     }
+    if (NavMeshCache* cache = world_.system<NavMeshCache>()) return cache->bake(mesh_, input, settings);
     return mesh_.bake(input, settings);
 }
 

@@ -1,7 +1,8 @@
 // The navigation mesh of the current scene. It is baked when a scene has been built, from the
 // triangles of its colliders: walkable ones (Collider::walkable) are floor, other static solid
 // boxes and meshes are walls. Colliders on rigid bodies and triggers are left out.
-// Tests and tools that build objects without a scene load call bake() themselves.
+// Tests and tools that build objects without a scene load call bake() themselves. With a
+// NavMeshCache in the world, a mesh baked before is read from its file instead.
 #pragma once
 
 #include "engine/engine_system.h"

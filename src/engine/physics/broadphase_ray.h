@@ -13,6 +13,9 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/physics/nearest_ray.h"
 
@@ -25,12 +28,31 @@ public:
     void cast(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, NearestRay& ray) {
         const SingleRay single(from, to);
         // The ray over its own length, for the inner nodes.
-        float origin[3], inv[3];
+        float origin[4] = {0.0f, 0.0f, 0.0f, 0.0f}, inv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int k = 0; k < 3; ++k) {
             const float d = to[k] - from[k];
             origin[k] = from[k];
             inv[k] = std::fabs(d) > 1e-30f ? 1.0f / d : std::copysign(1e30f, d);
         }
+#if defined(__SSE__)
+        // The same slab test four lanes at a time, without branches: the same sums in the same
+        // order and exact minima and maxima, so it enters exactly the nodes the plain one does.
+        const __m128 o4 = _mm_loadu_ps(origin), inv4 = _mm_loadu_ps(inv), grow4 = _mm_set1_ps(kGrow);
+        auto reaches = [&](const btDbvtVolume& v) {
+            const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(v.Mins().m_floats), grow4), o4), inv4);
+            const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_loadu_ps(v.Maxs().m_floats), grow4), o4), inv4);
+            const __m128 near = _mm_min_ps(a, b), far = _mm_max_ps(a, b);
+            // Lanes x, y, z; the fourth is left out.
+            __m128 t0 = _mm_max_ss(_mm_max_ss(_mm_max_ss(_mm_setzero_ps(), near),
+                                              _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1))),
+                                   _mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 2, 2, 2)));
+            __m128 t1 = _mm_min_ss(_mm_min_ss(_mm_min_ss(_mm_set_ss(1.0f), far),
+                                              _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1))),
+                                   _mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 2, 2, 2)));
+            const float f0 = _mm_cvtss_f32(t0), f1 = _mm_cvtss_f32(t1);
+            return f0 <= f1 && f0 <= ray.m_closestHitFraction + kFractionSlack;
+        };
+#else
         auto reaches = [&](const btDbvtVolume& v) {
             const btVector3 &lo = v.Mins(), &hi = v.Maxs();
             float t0 = 0.0f, t1 = 1.0f;
@@ -42,6 +64,7 @@ public:
             }
             return t0 <= t1 && t0 <= ray.m_closestHitFraction + kFractionSlack;
         };
+#endif
         for (const btDbvt& set : broadphase.m_sets) {
             if (!set.m_root) continue;
             stack_.clear();

@@ -203,13 +203,23 @@ void PhysicsSystem::pushPoses(double dt) {
             const float spin = info.m_rotation;
             w->rpm_ = (spin - w->spinRadians_) / static_cast<float>(dt) * kRadiansToRpm;
             w->spinRadians_ = spin;
-            w->rotationDegrees_ = wrapDegrees(glm::degrees(spin));
-            v.updateWheelTransform(w->index_, false);
-            const btTransform& wt = info.m_worldTransform;
-            w->posePosition_ = toVec3(wt.getOrigin());
-            w->poseRotation_ = glm::normalize(toQuat(wt.getRotation()));
+            w->poseStale_ = true;
         }
     }
+}
+
+// The wheel's pose after the last step, from the chassis pose, steering, spin and suspension
+// that step left; all of them stay as they are until the next step, which works the wheel's
+// transform out anew before its rays, so doing it here changes nothing the step reads.
+void PhysicsSystem::placeWheelPose(const WheelCollider& w) {
+    w.poseStale_ = false;
+    Rigidbody* r = w.attached_;
+    if (!r || !r->vehicle_ || w.index_ < 0 || w.index_ >= r->vehicle_->getNumWheels()) return;
+    btRaycastVehicle& v = *r->vehicle_;
+    v.updateWheelTransform(w.index_, false);
+    const btTransform& wt = v.getWheelInfo(w.index_).m_worldTransform;
+    w.posePosition_ = toVec3(wt.getOrigin());
+    w.poseRotation_ = glm::normalize(toQuat(wt.getRotation()));
 }
 
 void PhysicsSystem::collectContacts() {

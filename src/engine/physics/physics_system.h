@@ -107,6 +107,7 @@ private:
     void colliderGone(Collider& c);
     void bodyGone(Rigidbody& r);
     void wheelGone(WheelCollider& w);
+    void placeWheelPose(const WheelCollider& w);  // a wheel's pose after the last step, when asked
     void colliderChanged(Collider& c);
     void bodyChanged(Rigidbody& r);
 

@@ -1,5 +1,6 @@
 #include "engine/physics/wheel_collider.h"
 
+#include "engine/math.h"
 #include "engine/physics/physics_system.h"
 
 namespace dh {
@@ -17,8 +18,11 @@ void WheelCollider::onDisable() {
     if (system_) system_->wheelWanted(*this, false);
 }
 
+float WheelCollider::rotationDegrees() const { return wrapDegrees(glm::degrees(spinRadians_)); }
+
 bool WheelCollider::worldPose(Vec3& position, Quat& rotation) const {
     if (!attached_ || index_ < 0) return false;
+    if (poseStale_ && system_) system_->placeWheelPose(*this);
     position = posePosition_;
     rotation = poseRotation_;
     return true;

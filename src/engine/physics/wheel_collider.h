@@ -54,7 +54,7 @@ public:
     float suspensionLength() const { return suspensionLength_; }  // mount to wheel centre
     float rpm() const { return rpm_; }
     // Spin about the axle, degrees in [0, 360), for the wheel visual.
-    float rotationDegrees() const { return rotationDegrees_; }
+    float rotationDegrees() const;
     Rigidbody* attachedRigidbody() const { return attached_; }
     // The wheel's world pose (centre; steer and spin included) after the last step. False
     // while the wheel is not on a body in the world.
@@ -79,10 +79,11 @@ private:
     Vec3 groundNormal_{0.0f, 1.0f, 0.0f};
     float suspensionLength_ = 0.0f;
     float rpm_ = 0.0f;
-    float rotationDegrees_ = 0.0f;
     float spinRadians_ = 0.0f;  // last step's total spin, for rpm
-    Vec3 posePosition_{0.0f};
-    Quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // Worked out from the vehicle when first asked after a step (nothing asks in most steps).
+    mutable bool poseStale_ = false;
+    mutable Vec3 posePosition_{0.0f};
+    mutable Quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace dh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -15,62 +16,105 @@ namespace dh {
 
 namespace {
 
-const char* kVertex = R"(#version 300 es
+// Light is worked out per vertex: our meshes are flat-shaded, so a face's vertices share its
+// normal and the result is the same as per pixel, at a fraction of the cost in software GL.
+// Fog stays per pixel: the ground is one large quad.
+const char* kVertex = R"(
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 w = uModel * vec4(aPosition, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProjection * w;
-}
-)";
-
-const char* kFragment = R"(#version 300 es
-precision highp float;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
+#ifdef TEXTURED
 uniform vec2 uUvScale;
-uniform int uLit;
-uniform vec3 uEmission;
+out vec2 vUv;
+#endif
+#ifdef LIT
+uniform mat3 uNormalMatrix;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+out vec3 vLight;
+#ifdef TWO_SIDED
+out vec3 vBackLight;
+#endif
+vec3 lightFor(vec3 n) {
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+}
+#endif
+#ifdef FOG
 uniform vec3 uCameraPosition;
-in vec3 vWorld;
-in vec3 vNormal;
+out vec3 vFromCamera;
+#endif
+void main() {
+    vec4 w = uModel * vec4(aPosition, 1.0);
+#ifdef TEXTURED
+    vUv = aUv * uUvScale;
+#endif
+#ifdef LIT
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLight = lightFor(n);
+#ifdef TWO_SIDED
+    vBackLight = lightFor(-n);
+#endif
+#endif
+#ifdef FOG
+    vFromCamera = w.xyz - uCameraPosition;
+#endif
+    gl_Position = uViewProjection * w;
+}
+)";
+
+const char* kFragment = R"(
+precision highp float;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
 in vec2 vUv;
+#endif
+#ifdef LIT
+in vec3 vLight;
+#ifdef TWO_SIDED
+in vec3 vBackLight;
+#endif
+#endif
+#ifdef FOG
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+in vec3 vFromCamera;
+#endif
 out vec4 outColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv * uUvScale);
+#ifdef TEXTURED
+    vec4 base = uColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor;
+#endif
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        c = c * (ambient + uLightColor * diffuse) + uEmission;
-        if (uFog.y > uFog.x) {
-            float f = clamp((distance(vWorld, uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-            c = mix(c, uFogColor, f);
-        }
-    } else {
-        c += uEmission;
-    }
+#ifdef TWO_SIDED
+    c *= gl_FrontFacing ? vLight : vBackLight;
+#elif defined(LIT)
+    c *= vLight;
+#endif
+    c += uEmission;
+#ifdef FOG
+    c = mix(c, uFogColor, clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0));
+#endif
     outColor = vec4(c, base.a);
 }
 )";
+
+std::string withFeatures(unsigned features, const char* body) {
+    std::string s = "#version 300 es\n";
+    if (features & MeshPass::kTextured) s += "#define TEXTURED\n";
+    if (features & MeshPass::kLit) s += "#define LIT\n";
+    if (features & MeshPass::kTwoSided) s += "#define TWO_SIDED\n";
+    if (features & MeshPass::kFog) s += "#define FOG\n";
+    return s + body;
+}
 
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -78,13 +122,56 @@ float maxScale(const Mat4& m) {
 
 }  // namespace
 
-MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
-    GlProgram& p = program_;
-    u_ = {p.uniform("uViewProjection"), p.uniform("uModel"),        p.uniform("uNormalMatrix"),
-          p.uniform("uColor"),          p.uniform("uTexture"),      p.uniform("uUvScale"),
-          p.uniform("uLit"),            p.uniform("uEmission"),     p.uniform("uLightDirection"),
-          p.uniform("uLightColor"),     p.uniform("uAmbientSky"),   p.uniform("uAmbientGround"),
-          p.uniform("uFogColor"),       p.uniform("uFog"),          p.uniform("uCameraPosition")};
+unsigned MeshPass::featuresOf(const Material& m, bool fog) {
+    unsigned f = 0;
+    if (m.texture) f |= kTextured;
+    if (m.lit) {
+        f |= kLit;
+        if (m.doubleSided) f |= kTwoSided;
+        if (fog) f |= kFog;
+    }
+    return f;
+}
+
+int MeshPass::programsCompiled() const {
+    return static_cast<int>(std::count_if(programs_.begin(), programs_.end(), [](const auto& p) { return p != nullptr; }));
+}
+
+MeshPass::Program& MeshPass::program(unsigned features) {
+    std::unique_ptr<Program>& slot = programs_[features];
+    if (!slot) {
+        slot = std::make_unique<Program>();
+        const std::string name = "mesh " + std::to_string(features);
+        slot->gl = GlProgram(name.c_str(), withFeatures(features, kVertex).c_str(),
+                             withFeatures(features, kFragment).c_str());
+        GlProgram& p = slot->gl;
+        slot->u = {p.uniform("uViewProjection"), p.uniform("uModel"),          p.uniform("uNormalMatrix"),
+                   p.uniform("uColor"),          p.uniform("uTexture"),        p.uniform("uUvScale"),
+                   p.uniform("uEmission"),       p.uniform("uLightDirection"), p.uniform("uLightColor"),
+                   p.uniform("uAmbientSky"),     p.uniform("uAmbientGround"),  p.uniform("uFogColor"),
+                   p.uniform("uFog"),            p.uniform("uCameraPosition")};
+    }
+    Program& p = *slot;
+    if (bound_ != &p) {
+        p.gl.use();
+        bound_ = &p;
+        boundMaterial_ = nullptr;
+    }
+    if (p.frame != frame_) {
+        // Unused uniforms are -1 in a program without the feature, and their sets do nothing.
+        const SceneView& v = *view_;
+        p.frame = frame_;
+        glUniformMatrix4fv(p.u.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+        glUniform3fv(p.u.lightDirection, 1, glm::value_ptr(v.lightDirection));
+        glUniform3fv(p.u.lightColor, 1, glm::value_ptr(v.lightColor));
+        glUniform3fv(p.u.ambientSky, 1, glm::value_ptr(v.ambientSky));
+        glUniform3fv(p.u.ambientGround, 1, glm::value_ptr(v.ambientGround));
+        glUniform3fv(p.u.fogColor, 1, glm::value_ptr(v.fogColor));
+        if (v.fogEnd > v.fogStart) glUniform2f(p.u.fog, v.fogStart, 1.0f / (v.fogEnd - v.fogStart));
+        glUniform3fv(p.u.cameraPosition, 1, glm::value_ptr(v.cameraPosition));
+        glUniform1i(p.u.texture, 0);
+    }
+    return p;
 }
 
 MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures,
@@ -109,38 +196,30 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
                 continue;
             }
             const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
-            (r->material->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(Item{r, model, depth});
+            (r->material->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(Item{r, model, depth, depth + radius});
         }
     });
+    // Nearest far side first: cars and props before the road under them, the ground last.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.renderer->material != b.renderer->material) return a.renderer->material < b.renderer->material;
-        return a.renderer->mesh < b.renderer->mesh;
+        if (a.far != b.far) return a.far < b.far;
+        return a.renderer->material < b.renderer->material;
     });
     std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
-    program_.use();
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(u_.lightDirection, 1, glm::value_ptr(view.lightDirection));
-    glUniform3fv(u_.lightColor, 1, glm::value_ptr(view.lightColor));
-    glUniform3fv(u_.ambientSky, 1, glm::value_ptr(view.ambientSky));
-    glUniform3fv(u_.ambientGround, 1, glm::value_ptr(view.ambientGround));
-    glUniform3fv(u_.fogColor, 1, glm::value_ptr(view.fogColor));
-    glUniform2f(u_.fog, view.fogStart, view.fogEnd);
-    glUniform3fv(u_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
-    glUniform1i(u_.texture, 0);
+    view_ = &view;
+    ++frame_;
+    bound_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
-
     // Our triangles wind clockwise seen from the front (left-handed frame).
     glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    const Material* bound = nullptr;
-    for (const Item& item : opaque_) drawItem(item, meshes, textures, bound, stats);
+    for (const Item& item : opaque_) drawItem(item, meshes, textures, stats);
     if (betweenOpaqueAndBlended) {
         betweenOpaqueAndBlended();
-        program_.use();
+        bound_ = nullptr;
         glActiveTexture(GL_TEXTURE0);
         glFrontFace(GL_CW);
         glEnable(GL_DEPTH_TEST);
@@ -149,27 +228,27 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    bound = nullptr;  // the blend function goes with the material: set it again
-    for (const Item& item : blended_) drawItem(item, meshes, textures, bound, stats);
+    boundMaterial_ = nullptr;  // the blend function goes with the material: set it again
+    for (const Item& item : blended_) drawItem(item, meshes, textures, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
+    view_ = nullptr;
     return stats;
 }
 
-void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, const Material*& bound,
-                        MeshPassStats& stats) {
+void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats) {
     const GpuMesh* gpu = meshes.get(item.renderer->mesh);
     if (!gpu) return;
     const Material& m = *item.renderer->material;
-    if (&m != bound) {
-        bound = &m;
-        glUniform4fv(u_.color, 1, glm::value_ptr(m.color));
-        glUniform2fv(u_.uvScale, 1, glm::value_ptr(m.textureScale));
-        glUniform1i(u_.lit, m.lit ? 1 : 0);
-        glUniform3fv(u_.emission, 1, glm::value_ptr(m.emission));
-        glBindTexture(GL_TEXTURE_2D, textures.get(m.texture));
+    Program& p = program(featuresOf(m, view_->fogEnd > view_->fogStart));
+    if (&m != boundMaterial_) {
+        boundMaterial_ = &m;
+        glUniform4fv(p.u.color, 1, glm::value_ptr(m.color));
+        glUniform2fv(p.u.uvScale, 1, glm::value_ptr(m.textureScale));
+        glUniform3fv(p.u.emission, 1, glm::value_ptr(m.emission));
+        if (m.texture) glBindTexture(GL_TEXTURE_2D, textures.get(m.texture));
         if (m.doubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -179,9 +258,11 @@ void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& te
         else
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (p.u.normalMatrix >= 0) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    }
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawn;

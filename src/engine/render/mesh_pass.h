@@ -1,9 +1,14 @@
-// Draws every visible MeshRenderer: opaque ones first (grouped by material), then transparent and
-// additive ones back to front without writing depth. Objects outside the view are skipped by
-// their bounding sphere. `betweenOpaqueAndBlended` runs between the two (the sky, behind depth).
+// Draws every visible MeshRenderer: opaque ones first, nearest first so the depth test spares the
+// shading of what they hide, then transparent and additive ones back to front without writing
+// depth. Objects outside the view are skipped by their bounding sphere. `betweenOpaqueAndBlended`
+// runs between the two (the sky, behind depth).
+// Each material is drawn by a program made for the features it uses (texture, light, both sides,
+// fog), compiled the first time a mesh needs it: a scene pays only for the programs it draws with.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -25,24 +30,38 @@ struct MeshPassStats {
 
 class MeshPass {
 public:
-    MeshPass();
     MeshPassStats draw(const World& world, const SceneView& view, GpuMeshCache& meshes, TextureCache& textures,
                        const std::function<void()>& betweenOpaqueAndBlended = {});
+    // Programs compiled so far (each one costs the driver's compiler and memory).
+    int programsCompiled() const;
+
+    // What a material's program does; the bits of a program's index.
+    enum Feature : unsigned { kTextured = 1, kLit = 2, kTwoSided = 4, kFog = 8, kFeatureCombinations = 16 };
+    static unsigned featuresOf(const Material& m, bool fog);
 
 private:
     struct Item {
         const MeshRenderer* renderer;
         Mat4 model;
-        float depth;
+        float depth;  // of the bounding sphere's centre along the view
+        float far;    // of its far side: the opaque order
     };
-    void drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, const Material*& bound,
-                  MeshPassStats& stats);
+    struct Program {
+        GlProgram gl;
+        struct Uniforms {
+            GLint viewProjection, model, normalMatrix, color, texture, uvScale, emission, lightDirection,
+                lightColor, ambientSky, ambientGround, fogColor, fog, cameraPosition;
+        } u{};
+        unsigned frame = 0;  // the last frame whose view uniforms it holds
+    };
+    Program& program(unsigned features);
+    void drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats);
 
-    GlProgram program_;
-    struct Uniforms {
-        GLint viewProjection, model, normalMatrix, color, texture, uvScale, lit, emission, lightDirection,
-            lightColor, ambientSky, ambientGround, fogColor, fog, cameraPosition;
-    } u_{};
+    std::array<std::unique_ptr<Program>, kFeatureCombinations> programs_;
+    const SceneView* view_ = nullptr;
+    unsigned frame_ = 0;
+    Program* bound_ = nullptr;
+    const Material* boundMaterial_ = nullptr;
     std::vector<Item> opaque_, blended_;
 };
 

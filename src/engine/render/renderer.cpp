@@ -11,6 +11,7 @@
 #include "engine/render/quad_batch.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_pass.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/ui_pass.h"
 #include "engine/render_model/camera.h"
@@ -27,19 +28,20 @@ double msSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-void Renderer::Target::ensure(int w, int h, bool withDepth, int s) {
-    if (fbo && w == width && h == height && s == samples) return;
+void Renderer::Target::ensure(int w, int h, bool d, int s) {
+    if (fbo && w == width && h == height && s == samples && d == withDepth) return;
     release();
     width = w;
     height = h;
     samples = s;
+    withDepth = d;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    if (withDepth) {
+    if (d) {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
@@ -71,17 +73,20 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r->software_ = isSoftwareRasterizer(rendererName ? rendererName : "");
     r->meshes_ = std::make_unique<GpuMeshCache>();
-    r->textures_ = std::make_unique<TextureCache>(options.anisotropy);
+    r->textures_ = std::make_unique<TextureCache>(options.anisotropy, !r->software_);
     r->batch_ = std::make_unique<QuadBatch>();
     r->sky_ = std::make_unique<SkyPass>();
-    r->meshPass_ = std::make_unique<MeshPass>();
+    r->meshPass_ = std::make_unique<MeshPass>();  // its programs compile as meshes need them
     r->labels_ = std::make_unique<LabelPass>();
     r->ui_ = std::make_unique<UiPass>();
-    if (options.msaaSamples > 1) {
+    const int samples = options.msaaSamples == Options::kAutoSamples ? (r->software_ ? 0 : 4) : options.msaaSamples;
+    if (samples > 1) {
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
-        r->samples_ = std::min(options.msaaSamples, static_cast<int>(most));
+        r->samples_ = std::min(samples, static_cast<int>(most));
         if (r->samples_ < 2) r->samples_ = 0;
     }
     return r;
@@ -93,6 +98,8 @@ Renderer::~Renderer() {
     frame_.release();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
+
+int Renderer::meshProgramsCompiled() const { return meshPass_->programsCompiled(); }
 
 void Renderer::sync() const {
     if (options_.waitForGpuEachPass) glFinish();
@@ -107,13 +114,19 @@ void Renderer::render(const World& world, int width, int height) {
     const float scale = settings ? settings->resolutionScale() : 1.0f;
     const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
-    frame_.ensure(width, height, false);
-    scene_.ensure(sw, sh, true, samples_);
+    const bool sameSize = sw == width && sh == height;
+    const bool direct = sameSize && samples_ == 0;
+    frame_.ensure(width, height, direct);
+    if (direct)
+        scene_.release();
+    else
+        scene_.ensure(sw, sh, true, samples_);
+    if (direct || samples_ == 0 || sameSize) resolved_.release();
     stats.sceneSize = {static_cast<float>(sw), static_cast<float>(sh)};
     batch_->resetStats();
 
     // 3D pass at the scaled size.
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? frame_.fbo : scene_.fbo);
     glViewport(0, 0, sw, sh);
     const Vec3 clear = settings ? settings->clearColor : RenderSettings().clearColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
@@ -130,18 +143,19 @@ void Renderer::render(const World& world, int width, int height) {
     }
     // Resolve and scale up into the frame. A multisampled pass resolves only at its own size, so a
     // scaled one is resolved first and then stretched.
-    const bool sameSize = sw == width && sh == height;
-    GLuint source = scene_.fbo;
-    if (samples_ > 0 && !sameSize) {
-        resolved_.ensure(sw, sh, false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = resolved_.fbo;
+    if (!direct) {
+        GLuint source = scene_.fbo;
+        if (samples_ > 0 && !sameSize) {
+            resolved_.ensure(sw, sh, false);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolved_.fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     sync();
     stats.sceneMs = msSince(start);
 

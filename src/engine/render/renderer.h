@@ -33,8 +33,10 @@ public:
         std::filesystem::path fontFile;
         bool waitForGpuEachPass = false;  // profiling: per-pass times include the GPU's work
         // Multisample anti-aliasing of the 3D pass (smooth edges); 0 or 1 = off. Lowered to what
-        // the GPU offers.
-        int msaaSamples = 4;
+        // the GPU offers. kAutoSamples: 4, or none on a software rasterizer, where it would cost
+        // half the frame again (bench/README.md).
+        static constexpr int kAutoSamples = -1;
+        int msaaSamples = kAutoSamples;
         // Texture filtering along slanted views; 1 = off. Off by default: in software GL (no GPU)
         // 8 triples the frame time (bench/README.md).
         float anisotropy = 1.0f;
@@ -58,6 +60,11 @@ public:
     // The last finished frame (during overlay drawing: the one before).
     const FrameStats& stats() const { return stats_; }
     const Font& font() const { return *font_; }
+    // Samples per pixel of the 3D pass; 0 = single-sampled.
+    int multisamples() const { return samples_; }
+    bool softwareRasterizer() const { return software_; }
+    // Programs the 3D pass's meshes have needed so far.
+    int meshProgramsCompiled() const;
     int width() const { return frame_.width; }
     int height() const { return frame_.height; }
 
@@ -65,6 +72,7 @@ private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0, samples = 0;
+        bool withDepth = false;
         void ensure(int w, int h, bool withDepth, int samples = 0);
         void release();
     };
@@ -81,10 +89,13 @@ private:
     std::unique_ptr<MeshPass> meshPass_;
     std::unique_ptr<LabelPass> labels_;
     std::unique_ptr<UiPass> ui_;
+    // The 3D pass is drawn straight into the frame when it is neither multisampled nor scaled;
+    // otherwise into its own target, then resolved and scaled up into the frame.
     Target scene_;     // the 3D pass, multisampled when anti-aliased
     Target resolved_;  // the multisampled 3D pass resolved at its own size, when it is scaled
     Target frame_;
     int samples_ = 0;  // of the 3D pass; 0 = single-sampled
+    bool software_ = false;
     FrameStats stats_;
 };
 

@@ -1,5 +1,11 @@
 #include "engine/render/sky_pass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace dh {
@@ -16,26 +22,49 @@ void main() {
 }
 )";
 
-// The screen's sky triangle, carrying the view ray toward each corner.
-const char* kSkyVertex = R"(#version 300 es
-uniform mat4 uInverseViewProjection;
+// The sky dome around the camera, pushed onto the far plane (depth 1), with the baked texture's
+// coordinates at each vertex.
+const char* kDomeVertex = R"(#version 300 es
+uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vRay;
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec2 aUv;
+out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uCameraPosition;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vUv = aUv;
+    gl_Position = (uViewProjection * vec4(uCameraPosition + aDirection * 10.0, 1.0)).xyww;
 }
 )";
 
-// The sky's colour by direction, drawn once per sky into a cube map: rgb the sky without the sun's
-// disc, alpha how much of the disc shows through the clouds there. `vNdc` spans a cube face.
+const char* kDomeFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uSky;
+in vec2 vUv;
+out vec4 outColor;
+void main() { outColor = vec4(texture(uSky, vUv).rgb, 1.0); }
+)";
+
+// The sun's disc, sharp, over the dome: a square around the sun's direction at the far plane, made
+// from the vertex index, blended by how much of the disc shows there.
+const char* kSunVertex = R"(#version 300 es
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunRight;  // both as long as the square's half side at distance 1
+uniform vec3 uSunUp;
+out vec3 vDirection;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vDirection = uSunDirection + corner.x * uSunRight + corner.y * uSunUp;
+    gl_Position = (uViewProjection * vec4(uCameraPosition + vDirection * 10.0, 1.0)).xyww;
+}
+)";
+
+// The sky's colour by direction, drawn once per sky into a texture around the horizon (u the
+// heading, v the height from straight down to straight up): rgb the sky without the sun's disc,
+// alpha how much of the disc shows through the clouds there. `vNdc` spans the texture.
 const char* kBakeFragment = R"(#version 300 es
 precision highp float;
-uniform vec3 uFaceForward;
-uniform vec3 uFaceRight;
-uniform vec3 uFaceUp;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -47,6 +76,11 @@ uniform float uSharpness;
 in vec2 vNdc;
 out vec4 outColor;
 
+const float kPi = 3.14159265;
+vec3 skyDirection(vec2 uv) {
+    float heading = uv.x * 2.0 * kPi, height = (uv.y - 0.5) * kPi;
+    return vec3(cos(height) * sin(heading), sin(height), cos(height) * cos(heading));
+}
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
     vec2 i = floor(p);
@@ -68,7 +102,7 @@ float fbm(vec2 p) {
 }
 
 void main() {
-    vec3 dir = normalize(uFaceForward + vNdc.x * uFaceRight + vNdc.y * uFaceUp);
+    vec3 dir = skyDirection(vNdc * 0.5 + 0.5);
     float h = dir.y;
     vec3 c;
     if (h >= 0.0)
@@ -89,52 +123,92 @@ void main() {
 }
 )";
 
-// The screen's sky: the baked colour toward each pixel, and the sun's disc sharp on top.
-const char* kFragment = R"(#version 300 es
+const char* kSunFragment = R"(#version 300 es
 precision highp float;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform float uSunSize;
-uniform samplerCube uSky;
-in vec3 vRay;
+uniform vec2 uSunEdge;  // cosines of the angles where the disc's edge starts and ends
+uniform sampler2D uSky;
+in vec3 vDirection;
 out vec4 outColor;
-
+const float kPi = 3.14159265;
 void main() {
-    vec3 dir = normalize(vRay);
-    vec4 sky = texture(uSky, dir);
-    float disc = smoothstep(cos(uSunSize * 1.25), cos(uSunSize), dot(dir, uSunDirection)) * sky.a;
-    outColor = vec4(mix(sky.rgb, uSunColor, disc), 1.0);
+    vec3 dir = normalize(vDirection);
+    vec2 uv = vec2(atan(dir.x, dir.z) / (2.0 * kPi), asin(clamp(dir.y, -1.0, 1.0)) / kPi + 0.5);
+    float disc = smoothstep(uSunEdge.x, uSunEdge.y, dot(dir, uSunDirection)) * texture(uSky, uv).a;
+    outColor = vec4(uSunColor, disc);
 }
 )";
 
-// A face's centre, and the directions its texture s and t run along (the cube map layout of
-// OpenGL ES: +X, -X, +Y, -Y, +Z, -Z).
-struct Face {
-    Vec3 forward, right, up;
-};
-constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
-};
+// The dome's columns around and rows from straight down to straight up, as the bake lays out the
+// texture; fine enough that the texture's coordinates between vertices stay within a texel.
+constexpr int kColumns = 32, kRows = 16;
+constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
-SkyPass::SkyPass() : program_("sky", kSkyVertex, kFragment), bake_("sky bake", kVertex, kBakeFragment) {
-    GlProgram& p = program_;
-    u_ = {p.uniform("uInverseViewProjection"), p.uniform("uCameraPosition"), p.uniform("uSunDirection"),
-          p.uniform("uSunColor"), p.uniform("uSunSize"), p.uniform("uSky")};
+SkyPass::SkyPass()
+    : dome_("sky", kDomeVertex, kDomeFragment),
+      sun_("sun", kSunVertex, kSunFragment),
+      bake_("sky bake", kVertex, kBakeFragment) {
+    u_ = {dome_.uniform("uViewProjection"), dome_.uniform("uCameraPosition"), dome_.uniform("uSky")};
+    GlProgram& p = sun_;
+    sunU_ = {p.uniform("uViewProjection"), p.uniform("uCameraPosition"), p.uniform("uSunDirection"),
+             p.uniform("uSunRight"),       p.uniform("uSunUp"),          p.uniform("uSunColor"),
+             p.uniform("uSunEdge"),        p.uniform("uSky")};
     GlProgram& b = bake_;
-    b_ = {b.uniform("uFaceForward"), b.uniform("uFaceRight"), b.uniform("uFaceUp"),
-          b.uniform("uZenith"),      b.uniform("uHorizon"),   b.uniform("uGround"),
-          b.uniform("uSunDirection"), b.uniform("uSunColor"), b.uniform("uCloudColor"),
-          b.uniform("uCloudCover"),  b.uniform("uSharpness")};
-    glGenVertexArrays(1, &vao_);
+    b_ = {b.uniform("uZenith"),    b.uniform("uHorizon"),    b.uniform("uGround"),     b.uniform("uSunDirection"),
+          b.uniform("uSunColor"),  b.uniform("uCloudColor"), b.uniform("uCloudCover"), b.uniform("uSharpness")};
+    glGenVertexArrays(1, &bakeVao_);
+
+    // The dome: a column of vertices per heading step (the last at the first's heading, at u = 1,
+    // so the texture repeats across the seam), a row per height step.
+    struct DomeVertex {
+        Vec3 direction;
+        Vec2 uv;
+    };
+    std::vector<DomeVertex> vertices;
+    for (int row = 0; row <= kRows; ++row)
+        for (int column = 0; column <= kColumns; ++column) {
+            const Vec2 uv{static_cast<float>(column) / kColumns, static_cast<float>(row) / kRows};
+            const float heading = uv.x * 2.0f * kPi, height = (uv.y - 0.5f) * kPi;
+            vertices.push_back({Vec3(std::cos(height) * std::sin(heading), std::sin(height),
+                                     std::cos(height) * std::cos(heading)),
+                                uv});
+        }
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const auto at = [](int r, int c) { return static_cast<std::uint16_t>(r * (kColumns + 1) + c); };
+            for (std::uint16_t i : {at(row, column), at(row + 1, column), at(row + 1, column + 1), at(row, column),
+                                    at(row + 1, column + 1), at(row, column + 1)})
+                indices.push_back(i);
+        }
+    domeIndexCount_ = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &domeVao_);
+    glGenBuffers(1, &domeVbo_);
+    glGenBuffers(1, &domeIbo_);
+    glBindVertexArray(domeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DomeVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DomeVertex),
+                          reinterpret_cast<void*>(offsetof(DomeVertex, direction)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DomeVertex), reinterpret_cast<void*>(offsetof(DomeVertex, uv)));
+    glBindVertexArray(0);
 }
 
 SkyPass::~SkyPass() {
-    glDeleteVertexArrays(1, &vao_);
-    if (cube_) glDeleteTextures(1, &cube_);
+    glDeleteVertexArrays(1, &bakeVao_);
+    glDeleteVertexArrays(1, &domeVao_);
+    glDeleteBuffers(1, &domeVbo_);
+    glDeleteBuffers(1, &domeIbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
 }
 
@@ -148,18 +222,20 @@ void SkyPass::bake(const SkyMaterial& s, const Vec3& toSun) {
     GLint framebuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (!cube_) {
-        glGenTextures(1, &cube_);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
-        glTexStorage2D(GL_TEXTURE_CUBE_MAP, 1, GL_RGBA8, kCubeSize, kCubeSize);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!texture_) {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kTextureWidth, kTextureHeight);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, kCubeSize, kCubeSize);
+    glViewport(0, 0, kTextureWidth, kTextureHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -172,14 +248,8 @@ void SkyPass::bake(const SkyMaterial& s, const Vec3& toSun) {
     glUniform3fv(b_.cloudColor, 1, glm::value_ptr(s.cloudColor));
     glUniform1f(b_.cloudCover, s.cloudCover);
     glUniform1f(b_.sharpness, s.horizonSharpness);
-    glBindVertexArray(vao_);
-    for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, cube_, 0);
-        glUniform3fv(b_.faceForward, 1, glm::value_ptr(kFaces[f].forward));
-        glUniform3fv(b_.faceRight, 1, glm::value_ptr(kFaces[f].right));
-        glUniform3fv(b_.faceUp, 1, glm::value_ptr(kFaces[f].up));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glBindVertexArray(bakeVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -191,26 +261,43 @@ void SkyPass::draw(const SceneView& view) {
     const SkyMaterial& s = *view.sky;
     const Vec3 toSun = -view.lightDirection;
     if (!baked_.matches(s, toSun)) bake(s, toSun);
-    const Mat4 inverse = glm::inverse(view.viewProjection);
     // Behind everything drawn so far: the far plane passes only where the depth is still clear.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    program_.use();
-    glUniformMatrix4fv(u_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    dome_.use();
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(u_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
-    glUniform3fv(u_.sunDirection, 1, glm::value_ptr(toSun));
-    glUniform3fv(u_.sunColor, 1, glm::value_ptr(s.sunColor));
-    glUniform1f(u_.sunSize, s.sunSize);
     glUniform1i(u_.sky, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(domeVao_);
+    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    if (s.sunSize > 0.0f) {
+        // The square reaches a little past the disc's soft edge, at 1.25 times its radius.
+        const float reach = std::tan(std::min(s.sunSize * 1.25f * 1.1f, 1.2f));
+        const Vec3 side = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+        const Vec3 right = glm::normalize(glm::cross(side, toSun)) * reach;
+        const Vec3 up = glm::normalize(glm::cross(toSun, right)) * reach;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        sun_.use();
+        glUniformMatrix4fv(sunU_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform3fv(sunU_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+        glUniform3fv(sunU_.sunDirection, 1, glm::value_ptr(toSun));
+        glUniform3fv(sunU_.sunRight, 1, glm::value_ptr(right));
+        glUniform3fv(sunU_.sunUp, 1, glm::value_ptr(up));
+        glUniform3fv(sunU_.sunColor, 1, glm::value_ptr(s.sunColor));
+        glUniform2f(sunU_.sunEdge, std::cos(s.sunSize * 1.25f), std::cos(s.sunSize));
+        glUniform1i(sunU_.sky, 0);
+        glBindVertexArray(bakeVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+    }
     glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
 }
 

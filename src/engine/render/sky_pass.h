@@ -1,7 +1,7 @@
 // Fills what the opaque meshes left open with the scene's sky material: gradient, sun disc toward the light, clouds.
-// The sky is baked into a cube map when the material or the light's direction changes, so a frame
-// only looks it up (the clouds' noise per pixel cost most of a software-rendered frame); the sun's
-// disc is drawn sharp over it.
+// The sky is baked into a texture around the horizon when the material or the light's direction
+// changes, so a frame only looks it up (the clouds' noise per pixel cost most of a software-rendered
+// frame), on a dome around the camera at the far plane; the sun's disc is drawn sharp over it.
 #pragma once
 
 #include "engine/render/gl_program.h"
@@ -21,7 +21,9 @@ public:
     void draw(const SceneView& view);
 
 private:
-    static constexpr int kCubeSize = 512;  // texels per face edge: 6 MB of RGBA
+    // Texels around the horizon and from straight down to straight up: 2 MB of RGBA, as sharp as a
+    // cube map of 256 texels a face.
+    static constexpr int kTextureWidth = 1024, kTextureHeight = 512;
     struct Baked {
         bool valid = false;
         SkyMaterial sky;
@@ -30,17 +32,22 @@ private:
     };
     void bake(const SkyMaterial& sky, const Vec3& toSun);
 
-    GlProgram program_;
+    GlProgram dome_;
+    GlProgram sun_;
     GlProgram bake_;
     struct Uniforms {
-        GLint inverseViewProjection, cameraPosition, sunDirection, sunColor, sunSize, sky;
+        GLint viewProjection, cameraPosition, sky;
     } u_{};
+    struct SunUniforms {
+        GLint viewProjection, cameraPosition, sunDirection, sunRight, sunUp, sunColor, sunEdge, sky;
+    } sunU_{};
     struct BakeUniforms {
-        GLint faceForward, faceRight, faceUp, zenith, horizon, ground, sunDirection, sunColor, cloudColor, cloudCover,
-            sharpness;
+        GLint zenith, horizon, ground, sunDirection, sunColor, cloudColor, cloudCover, sharpness;
     } b_{};
-    GLuint vao_ = 0;
-    GLuint cube_ = 0;
+    GLuint bakeVao_ = 0;  // no attributes: the bake's triangle and the sun's square come from the vertex index
+    GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0;
+    GLsizei domeIndexCount_ = 0;
+    GLuint texture_ = 0;
     GLuint fbo_ = 0;
     Baked baked_;
 };

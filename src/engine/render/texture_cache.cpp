@@ -7,7 +7,7 @@ namespace dh {
 
 namespace {
 
-GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy) {
+GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy, bool blendMipLevels) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -15,7 +15,7 @@ GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy)
     // Sprite rows are bottom-up, which is the order GL expects.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendMipLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -25,14 +25,14 @@ GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy)
 
 }  // namespace
 
-TextureCache::TextureCache(float anisotropy) {
+TextureCache::TextureCache(float anisotropy, bool blendMipLevels) : blendMipLevels_(blendMipLevels) {
     if (anisotropy > 1.0f && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         anisotropy_ = std::min(anisotropy, static_cast<float>(most));
     }
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white, 1.0f);
+    white_ = upload(1, 1, white, 1.0f, true);
 }
 
 TextureCache::~TextureCache() {
@@ -50,7 +50,7 @@ GLuint TextureCache::get(const SpriteRef& sprite) {
         glDeleteTextures(1, &it->second.texture);
         entries_.erase(it);
     }
-    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data(), anisotropy_)};
+    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data(), anisotropy_, blendMipLevels_)};
     entries_.emplace(sprite.get(), e);
     return e.texture;
 }

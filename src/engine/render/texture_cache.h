@@ -14,8 +14,10 @@ namespace dh {
 class TextureCache {
 public:
     // `anisotropy`: the most texels a sample may blend along a slanted view (the road ahead stays
-    // sharp instead of smearing); 1 = off, lowered to what the GPU offers.
-    explicit TextureCache(float anisotropy = 1.0f);
+    // sharp instead of smearing); 1 = off, lowered to what the GPU offers. `blendMipLevels`: each
+    // sample blends the two nearest mipmap levels (trilinear); without, it reads the nearer one
+    // only, half the texel reads, which a software rasterizer pays per pixel.
+    explicit TextureCache(float anisotropy = 1.0f, bool blendMipLevels = true);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
@@ -34,6 +36,7 @@ private:
     std::unordered_map<const Sprite*, Entry> entries_;
     GLuint white_ = 0;
     float anisotropy_ = 1.0f;
+    bool blendMipLevels_ = true;
 };
 
 }  // namespace dh

@@ -19,8 +19,13 @@ ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesyst
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     const std::string program = deadheatProgram().string();
+    // The cache (the track pictures) is shared by every run of this build, so only the first run
+    // that opens the menu renders them; a test that wants a cold cache passes its own
+    // (later entries replace these).
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
-                                    "XDG_DATA_HOME=" + (home / "data").string(), "HOME=" + home.string()};
+                                    "XDG_DATA_HOME=" + (home / "data").string(),
+                                    "XDG_CACHE_HOME=" + (deadheatProgram().parent_path() / "test-cache").string(),
+                                    "HOME=" + home.string()};
     env.insert(env.end(), environment.begin(), environment.end());
     const pid_t pid = fork();
     if (pid == 0) {

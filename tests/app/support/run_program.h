@@ -15,8 +15,9 @@ struct ProgramRun {
 
 // The deadheat executable of this build (the test programs sit in its tests/ folder).
 std::filesystem::path deadheatProgram();
-// Runs it with `args`, with XDG folders pointing into `home` so no user file is read or written;
-// `environment` adds "NAME=value" entries.
+// Runs it with `args`, with the XDG config and data folders pointing into `home` so no user file is
+// read or written, and the cache folder into the build's test-cache/; `environment` adds (or
+// overrides) "NAME=value" entries.
 ProgramRun runDeadheat(const std::vector<std::string>& args, const std::filesystem::path& home,
                        const std::vector<std::string>& environment = {});
 

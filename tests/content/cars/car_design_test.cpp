@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "content/cars/car_mesh.h"
+#include "content/tracks/track_layout.h"
 
 namespace dh {
 namespace {
@@ -66,6 +67,11 @@ TEST(CarDesigns, EveryCarLooksDifferent) {
     }
     EXPECT_EQ(looks.size(), static_cast<std::size_t>(kCarCount));
     EXPECT_EQ(shapes.size(), static_cast<std::size_t>(kCarCount));
+}
+
+// The bridges' headroom is worked out from it.
+TEST(CarDesigns, NoCarIsTallerThanTheRoofABridgeIsMadeFor) {
+    for (const CarDesign& d : carDesigns()) EXPECT_LE(carLayout(d.look).roof, TrackMetrics::kCarRoof) << "car " << d.number;
 }
 
 TEST(CarMeshes, ClosedFacesPointOutwardAndStayInsideTheLayout) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace dh {
 namespace {
@@ -73,6 +74,28 @@ TEST(SpriteCanvas, PaintOverAndMask) {
     EXPECT_EQ(middle[3], 255);
     EXPECT_EQ(s->rgba[3], 0) << "the corner lies outside the mask";
     EXPECT_NEAR(coveredArea(*s), 3.14159265f * 100.0f, 1.0f);
+}
+
+// Without painting (a run with no display) a canvas hands out its size and name, no pixels; the
+// same drawing with painting on covers the shape.
+TEST(SpriteCanvas, WithoutPaintingASpriteKeepsItsSizeOnly) {
+    for (const bool painting : {true, false}) {
+        SCOPED_TRACE(painting ? "painting" : "not painting");
+        SpriteCanvas::setPainting(painting);
+        SpriteCanvas canvas(40, 30);
+        canvas.fill(circleShape({20, 15}, 10.0f), Vec4(1, 0, 0, 1));
+        canvas.over(std::vector<Vec4>(40 * 30, Vec4(0.0f)));
+        canvas.mask(circleShape({20, 15}, 12.0f));
+        const SpriteRef s = canvas.finish("dot");
+        SpriteCanvas::setPainting(true);
+        EXPECT_EQ(s->name, "dot");
+        EXPECT_EQ(s->width, 40);
+        EXPECT_EQ(s->height, 30);
+        if (painting)
+            EXPECT_NEAR(coveredArea(*s), 3.14159265f * 100.0f, 3.0f);
+        else
+            EXPECT_TRUE(s->rgba.empty());
+    }
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ TEST(RaceScene, ABadTrackFileStopsNeitherTheOtherTracksNorTheGame) {
     EXPECT_TRUE(s.world.scenes().hasScene(raceSceneName(1)));
     for (int track : {0, 2, 3, 4, 5}) EXPECT_FALSE(s.world.scenes().hasScene(raceSceneName(track))) << track;
     EXPECT_TRUE(s.world.scenes().loadScene(raceSceneName(1)));
+
+    // One track asked for: only its file is read, the refused ones beside it are not.
+    Scene alone;
+    EXPECT_TRUE(registerRaceScenes(alone.world, {}, folder.string(), 1).empty());
+    EXPECT_TRUE(alone.world.scenes().hasScene(raceSceneName(1)));
+    for (int track : {0, 2, 3, 4, 5}) EXPECT_FALSE(alone.world.scenes().hasScene(raceSceneName(track))) << track;
     std::filesystem::remove_all(folder);
 }
 

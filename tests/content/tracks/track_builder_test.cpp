@@ -19,16 +19,17 @@
 namespace dh {
 namespace {
 
-// The ramp track, built into a world with physics; colliders join at the first step.
+// A shipped track (the ramp track unless told), built into a world with physics; colliders join
+// at the first step.
 struct BuiltRace {
     World world{3};
     TrackLayout layout;
     BuiltTrack built;
-    BuiltRace() {
+    explicit BuiltRace(int track = 2) {
         PhysicsSystem::install(world);
         TrackFile file;
         std::string error;
-        EXPECT_TRUE(readTrackFile(trackFilePath(2), file, error)) << error;
+        EXPECT_TRUE(readTrackFile(trackFilePath(track), file, error)) << error;
         EXPECT_TRUE(layoutTrack(file, layout, error)) << error;
         built = buildTrack(world, layout);
         world.runFor(0.05);
@@ -95,6 +96,7 @@ TEST(TrackBuilder, EverySectionObjectCarriesItsGateLanesAndRespawnPoints) {
         EXPECT_FLOAT_EQ(gate->angleMax, sec.angleMax);
         EXPECT_EQ(gate->curve, sec.curve);
         EXPECT_EQ(gate->probability, 100);
+        EXPECT_FLOAT_EQ(gate->gameObject().getComponent<BoxCollider>()->size().y, sec.gateHeight);
         ASSERT_EQ(gate->points.size(), sec.lanes.size());
         for (std::size_t l = 0; l < sec.lanes.size(); ++l)
             EXPECT_NEAR(glm::distance(gate->points[l]->position(), sec.lanes[l].position), 0.0f, 1e-3f);
@@ -130,6 +132,79 @@ TEST(TrackBuilder, ACarDrivenThroughTheGatesCountsOneSectionPerGate) {
     }
     EXPECT_FLOAT_EQ(car->position, static_cast<float>(expected));
     EXPECT_NE(car->checkPoint, r.built.startSection);
+}
+
+// The figure eight (track 11): the road passes over itself on a bridge.
+constexpr int kFigureEight = 11;
+
+struct Crossing {
+    float over = 0.0f, under = 0.0f;  // s of the crossing on the deck and on the road below
+};
+Crossing crossingOf(const TrackLayout& t) {
+    const BridgeSpan& b = t.bridges.at(0);
+    Crossing c{0.5f * (b.s0 + b.s1), 0.0f};
+    const Vec3 deck = poseAt(t, c.over).position;
+    float best = 1e9f;
+    for (float s = 0.0f; s < t.length; s += 0.25f) {
+        const Vec3 p = poseAt(t, s).position;
+        const float d = glm::length(Vec2(p.x - deck.x, p.z - deck.z));
+        if (p.y < deck.y - 3.0f && d < best) best = d, c.under = s;
+    }
+    return c;
+}
+
+TEST(TrackBuilder, ABridgeDeckCarriesCarsBetweenRailingsAndTheRoadBelowRunsClearUnderIt) {
+    BuiltRace r(kFigureEight);
+    const TrackLayout& t = r.layout;
+    ASSERT_EQ(t.bridges.size(), 1u) << "track 11 is the figure eight";
+    const Crossing x = crossingOf(t);
+    const TrackPoint deck = poseAt(t, x.over), road = poseAt(t, x.under);
+    ASSERT_GE(deck.position.y - road.position.y, TrackMetrics::kBridgeClearance);
+
+    RaycastHit hit;
+    for (float lateral : {-6.0f, 0.0f, 6.0f}) {
+        // From above, the deck is road; from the road below, the deck's underside is overhead.
+        EXPECT_EQ(r.down(x.over, lateral).tag(), "road");
+        EXPECT_NEAR(r.down(x.over, lateral).point.y, deck.position.y, 0.05f);
+        const Vec3 under = poseAt(t, x.under, lateral).position + Vec3(0.0f, 0.5f, 0.0f);
+        ASSERT_TRUE(Physics::raycast(r.world, under, kUp, 20.0f, hit));
+        EXPECT_EQ(hit.tag(), "obstacle");
+        EXPECT_NEAR(hit.point.y, deck.position.y - TrackMetrics::kDeckThickness, 0.05f);
+        // Along the road below, through the crossing, at a car's height and a tall car's roof:
+        // no pier, abutment or deck in the way.
+        for (float height : {0.5f, TrackMetrics::kCarRoof + 1.0f}) {
+            const Vec3 from = poseAt(t, x.under - 35.0f, lateral).position + Vec3(0.0f, height, 0.0f);
+            EXPECT_FALSE(Physics::raycast(r.world, from, road.rotation() * kForward, 70.0f, hit))
+                << "lateral " << lateral << " height " << height << ": " << hit.tag() << " at " << hit.distance;
+        }
+    }
+    // Across the deck a railing stands at the road's edge, as high as a car.
+    ASSERT_TRUE(Physics::raycast(r.world, deck.position + Vec3(0.0f, 1.0f, 0.0f), deck.rotation() * kRight, 30.0f, hit));
+    EXPECT_EQ(hit.tag(), "obstacle");
+    EXPECT_NEAR(hit.distance, 0.5f * t.roadWidth, 0.05f);
+}
+
+TEST(TrackBuilder, ACarDrivenRoundTheFigureEightCountsEachGateOfItsOwnLevelOnce) {
+    BuiltRace r(kFigureEight);
+    const TrackLayout& t = r.layout;
+    GameObject* body = r.world.createObject("car");
+    body->setTag("Car");
+    auto* rb = body->addComponent<Rigidbody>();
+    rb->setKinematic(true);
+    body->addComponent<BoxCollider>()->setSize(Vec3(1.8f, 2.0f * TrackMetrics::kCarRoof, 4.0f));  // a tall car
+    auto* car = body->addComponent<CarVariables>();
+    car->setEnabled(false);
+    car->checkPoint = r.built.startSection;
+    // One whole lap from the front row, over the deck and under it, back to the front row.
+    const float from = t.length - TrackMetrics::kGridFrontRow, to = 2.0f * t.length - TrackMetrics::kGridFrontRow;
+    for (float s = from; s <= to; s += 0.25f) {
+        const TrackPoint p = poseAt(t, s);
+        body->transform().setPosition(p.position + Vec3(0.0f, 0.6f, 0.0f));
+        body->transform().setRotation(p.rotation());
+        r.world.runFor(0.02);
+    }
+    EXPECT_FLOAT_EQ(car->position, static_cast<float>(t.sections.size())) << "one lap: every gate once, no other";
+    EXPECT_EQ(car->checkPoint, r.built.startSection) << "back in the grid section";
 }
 
 }  // namespace

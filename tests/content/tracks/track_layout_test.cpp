@@ -56,6 +56,23 @@ TrackFile sprint() {
     return f;
 }
 
+// A figure eight: two 240-degree lobes of radius 40 joined by two straights that cross at 60
+// degrees, 45 m behind the start line. The second straight climbs `rise` metres, is level for
+// 24 m either side of the crossing and comes down again.
+TrackFile figureEight(float rise) {
+    TrackFile f;
+    f.path = "eight.json";
+    f.loop = true;
+    f.laps = 2;
+    f.startHeading = 60.0f;
+    f.pieces = {straight(24.282f), curve(40, 240),  straight(45.282f, rise), straight(48),
+                straight(45.282f, -rise), curve(40, -240), straight(114.282f)};
+    f.pieces.back().section.sectionLength = 20.0f;  // so that a gate stands under the deck
+    return f;
+}
+constexpr float kOverCrossing = 24.282f + 167.552f + 45.282f + 24.0f;  // s of the crossing, on the deck
+float underCrossing(const TrackLayout& t) { return t.length - 45.0f; }  // and on the road below
+
 TrackLayout layOut(const TrackFile& f) {
     TrackLayout t;
     std::string error;
@@ -225,6 +242,68 @@ TEST(TrackLayout, SurfacesFaceTheirNormalsAndALoopRibbonCloses) {
     EXPECT_FLOAT_EQ(t.bottomY, lowestRoad - ring().bottomDepth);
 }
 
+TEST(TrackLayout, AFigureEightCrossesItselfOnABridgeWhoseDeckClearsTheRoadBelow) {
+    const TrackLayout t = layOut(figureEight(6.0f));
+    ASSERT_EQ(t.bridges.size(), 1u);
+    const BridgeSpan& b = t.bridges[0];
+    EXPECT_EQ(b.piece, 3);
+    EXPECT_EQ(b.under, 6);
+    EXPECT_NEAR(b.clearance, 6.0f, 0.01f);
+    EXPECT_LT(b.s0, kOverCrossing - 22.0f);
+    EXPECT_GT(b.s1, kOverCrossing + 22.0f);
+    const Vec3 below = poseAt(t, underCrossing(t)).position;
+    const Vec3 above = poseAt(t, kOverCrossing).position;
+    EXPECT_NEAR(glm::length(Vec2(below.x - above.x, below.z - above.z)), 0.0f, 0.05f) << "the two roads cross here";
+    EXPECT_NEAR(headroomAt(t, below), 6.0f - TrackMetrics::kDeckThickness, 0.01f);
+    EXPECT_EQ(headroomAt(t, above), kOpenSky);
+
+    // The gates of the road below stand under the deck with room to spare, across the whole
+    // road; the others are whole.
+    int under = 0;
+    for (const SectionLayout& sec : t.sections) {
+        float room = kOpenSky;
+        for (float lateral : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) room = std::min(room, headroomAt(t, poseAt(t, sec.entry, lateral).position));
+        if (room < kOpenSky) {
+            ++under;
+            EXPECT_LE(sec.gateHeight, room - 0.5f) << "section " << sec.index;
+            EXPECT_GT(sec.gateHeight, TrackMetrics::kCarRoof) << "section " << sec.index;
+        } else {
+            EXPECT_EQ(sec.gateHeight, TrackMetrics::kGateHeight) << "section " << sec.index;
+        }
+    }
+    EXPECT_GE(under, 1);
+
+    // No wall, pier or abutment stands on the road below, under the deck or near it.
+    const float half = 0.5f * t.roadWidth;
+    std::vector<Vec3> road;
+    for (float k = -40.0f; k <= 40.0f; k += 0.5f) road.push_back(poseAt(t, underCrossing(t) + k).position);
+    for (const Vec3& v : t.walls.vertices) {
+        if (v.y > above.y - TrackMetrics::kDeckThickness - 0.01f) continue;  // deck and railings
+        float nearest = 1e9f;
+        for (const Vec3& c : road) nearest = std::min(nearest, glm::length(Vec2(v.x - c.x, v.z - c.z)));
+        EXPECT_GE(nearest, half - 0.3f) << "a wall vertex on the road below at " << v.x << ", " << v.y << ", " << v.z;
+    }
+    // The deck's railings stand at least kRailingHeight over its surface.
+    bool railing = false;
+    for (const Vec3& v : t.walls.vertices)
+        railing = railing || std::fabs(v.y - (above.y + TrackMetrics::kRailingHeight)) < 0.01f;
+    EXPECT_TRUE(railing);
+}
+
+TEST(TrackLayout, DistanceAlongMatchesACarToItsOwnLevelWhereTheRoadsCross) {
+    const TrackLayout t = layOut(figureEight(6.0f));
+    const float deck = kOverCrossing, road = underCrossing(t);
+    struct Case {
+        float s, lateral;
+    };
+    // Right under the deck's centre line and on the deck above the road's, across both roads.
+    for (const Case c : {Case{road, 0.0f}, Case{road, 6.0f}, Case{road, -6.0f}, Case{deck, 0.0f}, Case{deck, 6.0f},
+                         Case{deck, -6.0f}, Case{road + 8.0f, 3.0f}, Case{deck - 8.0f, -3.0f}}) {
+        const Vec3 car = poseAt(t, c.s, c.lateral).position + Vec3(0.0f, 0.3f, 0.0f);
+        EXPECT_NEAR(distanceAlong(t, car, 0.0f, t.length), c.s, 0.5f) << "s " << c.s << " lateral " << c.lateral;
+    }
+}
+
 struct Broken {
     const char* what;
     TrackFile file;
@@ -264,6 +343,32 @@ INSTANTIATE_TEST_SUITE_P(
                    f.pieces[2].section.lanes = 2;
                }),
                "piece 2 (straight): idem section 5 has 2 lanes but cars bring up to 3 from section 4"},
+        Broken{"crossing_at_the_same_level", figureEight(0.0f),
+               "piece 6 (straight): runs into piece 3 (straight) at the same level"},
+        Broken{"crossing_a_little_above", figureEight(0.6f),
+               "piece 6 (straight): runs into piece 3 (straight) at the same level"},
+        Broken{"bridge_too_low", figureEight(4.0f),
+               "piece 6 (straight): passes 4 m under piece 3 (straight): too low for a bridge"},
+        Broken{"zombies_under_the_bridge", with(figureEight(6.0f), [](TrackFile& f) {
+                   SpawnerGroup g;
+                   g.spawners.push_back({567.2f, 3.0f});  // at the crossing
+                   g.triggers.push_back(480.0f);
+                   f.items.zombies.push_back(g);
+               }),
+               "items: zombies 0 spawners 0: it stands under the bridge of piece 3"},
+        Broken{"kicker_under_the_bridge", with(figureEight(6.0f), [](TrackFile& f) {
+                   RampItem r;
+                   r.s = 552.2f;  // its landing runs under the deck
+                   f.items.ramps.push_back(r);
+               }),
+               "items: ramps 0: it stands under the bridge of piece 3"},
+        Broken{"ramp_piece_under_the_bridge", with(figureEight(6.0f), [](TrackFile& f) {
+                   // The same 114.282 m, a low wedge just before the crossing, the grid after it.
+                   f.pieces.back() = straight(59.0f);
+                   f.pieces.push_back(ramp(10.282f, 0.5f, 4.0f));
+                   f.pieces.push_back(straight(45.0f));
+               }),
+               "piece 7 (ramp): its ramp lies under the bridge of piece 3"},
         Broken{"road_runs_into_itself", with(sprint(), [](TrackFile& f) {
                    f.pieces = {straight(40), curve(20, 180), straight(20), curve(20, 180), straight(80)};
                }),

@@ -1,5 +1,6 @@
-// The real client against a loopback server. The server thread may sleep (it is the network);
-// the client side only polls, with a short curl wait between polls, under a generous wall limit.
+// The real clients (curl's, and the plain one the game uses for its own server) against a
+// loopback server. The server thread may sleep (it is the network); the client side only polls,
+// with a short wait for its sockets between polls, under a generous wall limit.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "services/curl_http_client.h"
+#include "services/plain_http_client.h"
 #include "services/log_capture.h"
 #include "services/support/loopback_server.h"
 #include "services/support/temp_folder.h"
@@ -20,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Polls until nothing is in flight or the wall limit passes; returns the number of polls.
-int pollUntilIdle(CurlHttpClient& http, std::chrono::seconds limit = 20s) {
+int pollUntilIdle(NetworkHttpClient& http, std::chrono::seconds limit = 20s) {
     auto end = std::chrono::steady_clock::now() + limit;
     int polls = 0;
     while (http.inFlight() > 0 && std::chrono::steady_clock::now() < end) {
@@ -78,12 +80,12 @@ private:
     bool release_ = false;
 };
 
-class CurlClient : public testing::Test {
+class ClientTest : public testing::Test {
 protected:
-    ~CurlClient() override { routes.releaseAll(); }
+    ~ClientTest() override { routes.releaseAll(); }
 
     // Sends a GET whose answer is appended to `got`.
-    void send(CurlHttpClient& http, const std::string& url) {
+    void send(NetworkHttpClient& http, const std::string& url) {
         http.get(url, [this](const std::string& body) { got.push_back(body); });
     }
 
@@ -92,136 +94,135 @@ protected:
     std::vector<std::string> got;
 };
 
-TEST_F(CurlClient, DeliversTheBodyOfA2xxAnswerFromPoll) {
-    CurlHttpClient http;
-    send(http, server.url("/answer"));
-    send(http, server.url("/echo?text=dev-1,2.5,x"));
+// Both clients keep the same promises over plain http.
+template <class Client>
+class Clients : public ClientTest {};
+using ClientTypes = testing::Types<CurlHttpClient, PlainHttpClient>;
+TYPED_TEST_SUITE(Clients, ClientTypes);
+
+TYPED_TEST(Clients, DeliversTheBodyOfA2xxAnswerFromPoll) {
+    TypeParam http;
+    this->send(http, this->server.url("/answer"));
+    this->send(http, this->server.url("/echo?text=dev-1,2.5,x"));
     EXPECT_EQ(http.inFlight(), 2u);
-    EXPECT_TRUE(got.empty());  // nothing before a poll
+    EXPECT_TRUE(this->got.empty());  // nothing before a poll
     pollUntilIdle(http);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"a/1,2|b", "dev-1,2.5,x"}));
+    std::sort(this->got.begin(), this->got.end());
+    EXPECT_EQ(this->got, (std::vector<std::string>{"a/1,2|b", "dev-1,2.5,x"}));
     EXPECT_EQ(http.inFlight(), 0u);
 }
 
-struct StatusCase {
-    int status;
-    bool delivered;
-};
-
-class CurlStatus : public CurlClient, public testing::WithParamInterface<StatusCase> {};
-
-TEST_P(CurlStatus, OnlySuccessStatusesDeliver) {
-    CurlHttpClient http;
-    LogCapture log;
-    send(http, server.url("/status/" + std::to_string(GetParam().status) + "?text=secret-device-id,1"));
-    pollUntilIdle(http);
-    if (GetParam().delivered) {
-        EXPECT_EQ(got, (std::vector<std::string>{"refused"}));
-        EXPECT_TRUE(log.lines().empty()) << log.joined();
-    } else {
-        EXPECT_TRUE(got.empty());
-        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-        EXPECT_NE(log.lines()[0].text.find("/status/" + std::to_string(GetParam().status)), std::string::npos);
-        EXPECT_EQ(log.lines()[0].text.find("secret-device-id"), std::string::npos) << "the query stays out of logs";
+TYPED_TEST(Clients, OnlySuccessStatusesDeliver) {
+    const struct {
+        int status;
+        bool delivered;
+    } cases[] = {{200, true}, {299, true}, {304, false}, {400, false}, {404, false}, {500, false}, {503, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TypeParam http;
+        LogCapture log;
+        this->got.clear();
+        this->send(http, this->server.url("/status/" + std::to_string(c.status) + "?text=secret-device-id,1"));
+        pollUntilIdle(http);
+        if (c.delivered) {
+            EXPECT_EQ(this->got, (std::vector<std::string>{"refused"}));
+            EXPECT_TRUE(log.lines().empty()) << log.joined();
+        } else {
+            EXPECT_TRUE(this->got.empty());
+            ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+            EXPECT_NE(log.lines()[0].text.find("/status/" + std::to_string(c.status)), std::string::npos);
+            EXPECT_EQ(log.lines()[0].text.find("secret-device-id"), std::string::npos) << "the query stays out of logs";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CurlStatus,
-                         testing::Values(StatusCase{200, true}, StatusCase{299, true}, StatusCase{304, false},
-                                         StatusCase{400, false}, StatusCase{404, false}, StatusCase{500, false},
-                                         StatusCase{503, false}),
-                         [](const testing::TestParamInfo<StatusCase>& p) {
-                             return "Status" + std::to_string(p.param.status);
-                         });
-
-TEST_F(CurlClient, ARefusedConnectionDeliversNothing) {
-    CurlHttpClient http;
+TYPED_TEST(Clients, ARefusedConnectionDeliversNothing) {
+    TypeParam http;
     LogCapture log;
-    send(http, "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/getPlayer?text=secret-device-id");
+    this->send(http, "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/getPlayer?text=secret-device-id");
     pollUntilIdle(http);
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(this->got.empty());
     EXPECT_EQ(http.inFlight(), 0u);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("/getPlayer"), std::string::npos) << log.joined();
     EXPECT_EQ(log.joined().find("secret-device-id"), std::string::npos);
 }
 
-TEST_F(CurlClient, ASlowAnswerArrivesOverManyNonBlockingPolls) {
-    CurlHttpClient http;
-    send(http, server.url("/slow"));
+TYPED_TEST(Clients, ASlowAnswerArrivesOverManyNonBlockingPolls) {
+    TypeParam http;
+    this->send(http, this->server.url("/slow"));
     auto start = std::chrono::steady_clock::now();
     http.poll();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms) << "poll must not wait for the answer";
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(this->got.empty());
     int polls = pollUntilIdle(http);
-    EXPECT_EQ(got, (std::vector<std::string>{"late"}));
+    EXPECT_EQ(this->got, (std::vector<std::string>{"late"}));
     EXPECT_GT(polls, 2);
 }
 
-TEST_F(CurlClient, AnAnswerPastTheTimeOutDeliversNothing) {
-    CurlHttpClient http({.totalTimeoutMs = 200});
+TYPED_TEST(Clients, AnAnswerPastTheTimeOutDeliversNothing) {
+    TypeParam http({.totalTimeoutMs = 200});
     LogCapture log;
-    send(http, server.url("/hang"));
+    this->send(http, this->server.url("/hang"));
     pollUntilIdle(http);
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(this->got.empty());
     EXPECT_EQ(http.inFlight(), 0u);
     EXPECT_NE(log.joined().find("/hang"), std::string::npos) << log.joined();
 }
 
-TEST_F(CurlClient, AnOverlongAnswerDeliversNothing) {
-    CurlHttpClient http({.maxBodyBytes = 3999});
+TYPED_TEST(Clients, AnOverlongAnswerDeliversNothing) {
+    TypeParam http({.maxBodyBytes = 3999});
     LogCapture log;
-    send(http, server.url("/big"));
+    this->send(http, this->server.url("/big"));
     pollUntilIdle(http);
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(this->got.empty());
 
-    CurlHttpClient roomy({.maxBodyBytes = 4000});
-    send(roomy, server.url("/big"));
+    TypeParam roomy({.maxBodyBytes = 4000});
+    this->send(roomy, this->server.url("/big"));
     pollUntilIdle(roomy);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].size(), 4000u);
+    ASSERT_EQ(this->got.size(), 1u);
+    EXPECT_EQ(this->got[0].size(), 4000u);
 }
 
-TEST_F(CurlClient, AHandlerMaySendTheNextRequest) {
-    CurlHttpClient http;
-    http.get(server.url("/answer"), [&](const std::string& body) {
-        got.push_back(body);
-        send(http, server.url("/echo?text=second"));
+TYPED_TEST(Clients, AHandlerMaySendTheNextRequest) {
+    TypeParam http;
+    http.get(this->server.url("/answer"), [&](const std::string& body) {
+        this->got.push_back(body);
+        this->send(http, this->server.url("/echo?text=second"));
     });
     pollUntilIdle(http);
-    EXPECT_EQ(got, (std::vector<std::string>{"a/1,2|b", "second"}));
+    EXPECT_EQ(this->got, (std::vector<std::string>{"a/1,2|b", "second"}));
 }
 
-TEST_F(CurlClient, OnlyHttpAndHttpsAreSpoken) {
-    CurlHttpClient http;
+TYPED_TEST(Clients, OnlyHttpAndHttpsAreSpoken) {
+    TypeParam http;
     LogCapture log;
-    send(http, "file:///etc/hostname");
-    send(http, server.url("/to" + redirectQuery("file:///etc/hostname")));
+    this->send(http, "file:///etc/hostname");
+    this->send(http, this->server.url("/to" + redirectQuery("file:///etc/hostname")));
     pollUntilIdle(http);
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(this->got.empty());
     EXPECT_EQ(log.lines().size(), 2u) << log.joined();
 }
 
-TEST_F(CurlClient, RedirectsWithinHttpAreFollowed) {
-    CurlHttpClient http;
-    send(http, server.url("/to" + redirectQuery(server.url("/answer"))));
+TYPED_TEST(Clients, RedirectsWithinHttpAreFollowed) {
+    TypeParam http;
+    this->send(http, this->server.url("/to" + redirectQuery(this->server.url("/answer"))));
     pollUntilIdle(http);
-    EXPECT_EQ(got, (std::vector<std::string>{"a/1,2|b"}));
+    EXPECT_EQ(this->got, (std::vector<std::string>{"a/1,2|b"}));
 }
 
-TEST_F(CurlClient, DestroyingTheClientDropsOpenRequests) {
+TYPED_TEST(Clients, DestroyingTheClientDropsOpenRequests) {
     {
-        CurlHttpClient http;
-        send(http, server.url("/hang"));
+        TypeParam http;
+        this->send(http, this->server.url("/hang"));
         http.poll();
     }
-    routes.releaseAll();
-    EXPECT_TRUE(got.empty());
+    this->routes.releaseAll();
+    EXPECT_TRUE(this->got.empty());
 }
 
 // TLS: the client trusts only what it is told to, and checks the host name.
-class CurlTls : public CurlClient {
+class CurlTls : public ClientTest {
 protected:
     test::TempFolder folder;
     test::TestCertificate loopbackCert{"IP:127.0.0.1", folder / "loopback.pem"};
