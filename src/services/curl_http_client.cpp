@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "services/ascii_text.h"
 #include "services/log.h"
 
 namespace dh {
@@ -36,13 +36,7 @@ std::string pathOf(const std::string& url) {
     return path;
 }
 
-bool isHttps(const std::string& url) {
-    static constexpr char kScheme[] = "https:";
-    if (url.size() < sizeof kScheme - 1) return false;
-    for (size_t i = 0; i + 1 < sizeof kScheme; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-    return true;
-}
+bool isHttps(const std::string& url) { return startsWithNoCase(url, "https:"); }
 
 }  // namespace
 

@@ -5,19 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "services/ascii_text.h"
+
 namespace dh {
 namespace {
 
 constexpr std::size_t kMaxChunkLine = 1024;
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -101,7 +94,7 @@ HttpAnswerReader::Result HttpAnswerReader::step() {
             const std::string_view line = std::string_view(pending_).substr(0, eol);
             std::size_t size = 0, i = 0;
             for (; i < line.size() && i < 16; ++i) {
-                const char c = lower(line[i]);
+                const char c = asciiLower(line[i]);
                 const int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
                 if (digit < 0) break;
                 size = size * 16 + static_cast<std::size_t>(digit);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/ascii_text.h"
 #include "services/http_answer_reader.h"
 #include "services/log.h"
 #include "services/web_url.h"
@@ -24,19 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 3;  // as the curl client
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && equalNoCase(s.substr(0, prefix.size()), prefix);
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

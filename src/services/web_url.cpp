@@ -1,18 +1,8 @@
 #include "services/web_url.h"
 
-#include <cctype>
+#include "services/ascii_text.h"
 
 namespace dh {
-namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-}  // namespace
 
 bool isWebUrl(std::string_view url) {
     size_t schemeLength = 0;

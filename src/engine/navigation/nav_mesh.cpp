@@ -2,6 +2,7 @@
 #include "engine/navigation/nav_mesh.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCornersPerQuery = 64;
+constexpr int kQueryNodes = 2048;
 
 const float* xyz(const Vec3& v) { return &v.x; }
 
@@ -23,6 +25,14 @@ NavMesh::~NavMesh() = default;
 void NavMesh::clear() {
     query_.reset();
     mesh_.reset();
+}
+
+bool NavMesh::adopt(MeshPtr mesh) {
+    QueryPtr query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return false;
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    return true;
 }
 
 int NavMesh::tileCount() const {

@@ -65,9 +65,14 @@ public:
     int findPath(const Vec3& start, const Vec3& end, Vec3* corners, int maxCorners, bool& complete) const;
 
 private:
+    using MeshPtr = std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)>;
+    using QueryPtr = std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)>;
+    // Takes a filled mesh and opens its query; false (the old mesh kept) when the query fails.
+    bool adopt(MeshPtr mesh);
+
     Settings settings_;
-    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
-    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
+    MeshPtr mesh_;
+    QueryPtr query_;
 };
 
 }  // namespace dh

@@ -18,7 +18,6 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads the vertices as p
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxVertsPerPoly = 6;
-constexpr int kQueryNodes = 2048;
 
 struct HeightfieldFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -257,7 +256,7 @@ bool NavMesh::bake(const Input& input, const Settings& settings) {
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
 
-    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh(dtAllocNavMesh(), dtFreeNavMesh);
+    MeshPtr mesh(dtAllocNavMesh(), dtFreeNavMesh);
     if (!mesh || dtStatusFailed(mesh->init(&params))) return false;
     int tiles = 0;
     for (int ty = 0; ty < tilesY; ++ty)
@@ -272,11 +271,7 @@ bool NavMesh::bake(const Input& input, const Settings& settings) {
             ++tiles;
         }
     if (tiles == 0) return false;
-    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return false;
-    mesh_ = std::move(mesh);
-    query_ = std::move(query);
-    return true;
+    return adopt(std::move(mesh));
 }
 
 }  // namespace dh

@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kMagic[8] = {'D', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr std::uint32_t kFormat = 1;
-constexpr int kQueryNodes = 2048;  // as the bake's query
 constexpr std::size_t kMaxTiles = 1 << 14;
 constexpr std::uint32_t kMaxTileBytes = 64u << 20;
 
@@ -143,7 +142,7 @@ bool NavMesh::fromBytes(std::string_view bytes, const Key& key, const Settings& 
         params.maxPolys < 1 || params.maxPolys > (1 << 22))
         return false;
 
-    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh(dtAllocNavMesh(), dtFreeNavMesh);
+    MeshPtr mesh(dtAllocNavMesh(), dtFreeNavMesh);
     if (!mesh || dtStatusFailed(mesh->init(&params))) return false;
     for (std::uint32_t i = 0; i < tiles; ++i) {
         std::uint32_t size = 0;
@@ -166,11 +165,7 @@ bool NavMesh::fromBytes(std::string_view bytes, const Key& key, const Settings& 
         }
     }
     if (r.at != body.size()) return false;
-    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return false;
-    mesh_ = std::move(mesh);
-    query_ = std::move(query);
-    return true;
+    return adopt(std::move(mesh));
 }
 
 }  // namespace dh
