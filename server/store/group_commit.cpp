@@ -39,7 +39,7 @@ GroupCommit::~GroupCommit() {
 bool GroupCommit::inWork() const { return tWorkingFor == this; }
 
 void GroupCommit::run(const std::function<void(SqlSession&)>& body) {
-    if (inWork()) return runBody(body, currentFirst_);
+    if (inWork()) return runBody(body);
     Job job;
     job.body = &body;
     std::unique_lock lock(mutex_);
@@ -62,20 +62,18 @@ void GroupCommit::inNextBatch(std::function<void()> work, std::function<void(boo
     wake_.notify_one();
 }
 
-// A transaction of work already inside a batch: a savepoint of its own, run again on a conflict. StoreBusy
-// goes out to the work's batch, which runs the whole work again later.
-void GroupCommit::runBody(const std::function<void(SqlSession&)>& body, bool first) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            connection_->inSavepoint(body, first);
-            currentFirst_ = false;  // the work holds this transaction's locks now: its next may not wait
-            return;
-        } catch (const StoreBusy&) {
-            throw;
-        } catch (const StoreConflict&) {
-            if (attempt == kAttempts) throw;
-        }
+// A transaction of work already inside a batch runs straight in the work's savepoint (a savepoint of its own
+// would cost two more statements, on PostgreSQL two more trips to the database). Its failure, whatever the
+// work makes of it, undoes the whole work: nothing half done is committed.
+void GroupCommit::runBody(const std::function<void(SqlSession&)>& body) {
+    if (currentHoldsLocks_) connection_->stopWaitingForLocks();
+    try {
+        body(*currentSession_);
+    } catch (...) {
+        if (!currentFailure_) currentFailure_ = std::current_exception();
+        throw;
     }
+    currentHoldsLocks_ = true;
 }
 
 WriterFigures GroupCommit::figures() const {
@@ -152,9 +150,11 @@ std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
                 } else {
                     // The whole request in one savepoint: a StoreBusy of any of its transactions undoes all of it.
                     connection_->inSavepoint(
-                        [&](SqlSession&) {
+                        [&](SqlSession& session) {
                             tWorkingFor = this;
-                            currentFirst_ = first;
+                            currentSession_ = &session;
+                            currentHoldsLocks_ = !first;
+                            currentFailure_ = nullptr;
                             try {
                                 job->work();
                             } catch (...) {
@@ -162,6 +162,7 @@ std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
                                 throw;
                             }
                             tWorkingFor = nullptr;
+                            if (currentFailure_) std::rethrow_exception(currentFailure_);
                         },
                         first);
                 }

@@ -30,9 +30,11 @@ public:
     // Runs `body` in a savepoint; on any exception rolls back to the savepoint and rethrows (a conflict as
     // StoreConflict). `first`: no earlier transaction of the batch holds locks, so this one may wait for
     // another process's; a later one may throw StoreBusy rather than wait (two batches of two processes,
-    // each holding rows the other wants, would otherwise wait for each other). `body` may call inSavepoint
-    // again (a savepoint inside the savepoint).
+    // each holding rows the other wants, would otherwise wait for each other).
     virtual void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) = 0;
+    // The savepoint running now holds locks: for the rest of the batch, a row another process holds ends in
+    // StoreBusy rather than a wait (as for a savepoint that is not `first`).
+    virtual void stopWaitingForLocks() = 0;
     virtual void commit() = 0;  // durable when it returns
     virtual void rollback() noexcept = 0;
 };
@@ -54,8 +56,9 @@ public:
 
     // Queues `body` and waits for its commit. Rethrows what `body` threw (nothing of it is kept), or
     // StoreError when the shared commit failed (nothing of the batch is kept). Called from inside work of
-    // inNextBatch (on the writer), runs `body` at once in a savepoint of that work's batch, again on a
-    // StoreConflict, and returns before the commit: the work's `done` is what follows the commit.
+    // inNextBatch (on the writer), runs `body` at once inside that work's savepoint and returns before the
+    // commit: the work's `done` is what follows the commit. A failure of `body` there, whatever the work makes
+    // of it, fails the whole work (a conflict runs the whole work again).
     void run(const std::function<void(SqlSession&)>& body);
 
     // Queues `work` to run on the writer inside a batch, and returns at once. Every run() it makes joins that
@@ -79,12 +82,16 @@ private:
     // Runs the batch and commits; returns how many of its jobs are finished (the rest meet a row another
     // process holds and go to the front of the queue).
     std::size_t runBatch(std::deque<Job*>& batch);
-    void runBody(const std::function<void(SqlSession&)>& body, bool first);
+    void runBody(const std::function<void(SqlSession&)>& body);
 
     std::function<std::unique_ptr<WriteBatch>()> open_;
     const std::size_t maxBatch_;
     std::unique_ptr<WriteBatch> connection_;  // the writer thread's only
-    bool currentFirst_ = false;                // the job running now is the batch's first (writer thread only)
+    // The work running now (writer thread only): its savepoint's session, whether it or a job before it in
+    // the batch holds locks, the first failure of its transactions.
+    SqlSession* currentSession_ = nullptr;
+    bool currentHoldsLocks_ = false;
+    std::exception_ptr currentFailure_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -192,28 +192,28 @@ public:
     void begin() override {
         broken_ = false;
         impatient_ = false;
-        depth_ = 0;
         pipeline_.send("BEGIN", {});  // read with the first request's locked read
     }
 
+    void stopWaitingForLocks() override {
+        if (impatient_) return;
+        // From here on the batch holds row locks: a wait for another process's would risk a wait in a circle,
+        // so a short one ends in StoreBusy (the batch commits and the request runs first in the next).
+        pipeline_.send("SET LOCAL lock_timeout = '20ms'", {});
+        impatient_ = true;
+    }
+
     void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) override {
-        if (!first && !impatient_) {
-            // From here on the batch holds row locks: a wait for another process's would risk a wait in a
-            // circle, so a short one ends in StoreBusy (the batch commits and the request runs first in the next).
-            pipeline_.send("SET LOCAL lock_timeout = '20ms'", {});
-            impatient_ = true;
-        }
+        if (!first) stopWaitingForLocks();
         pipeline_.send("SAVEPOINT request", {});
-        ++depth_;
         try {
             PipelineSession session(pipeline_);
             body(session);
-            // The outermost savepoint waits for everything it sent before it ends, so that a failure is its
-            // own and its savepoint is still there to undo; the end itself goes with the next statements.
-            if (depth_ == 1) pipeline_.sync();
+            // Everything it sent is waited for before it ends, so that a failure is its own and its savepoint is
+            // still there to undo; the end itself goes with the next statements.
+            pipeline_.sync();
             pipeline_.send("RELEASE SAVEPOINT request", {});
         } catch (...) {
-            --depth_;
             // Whatever was sent is read first (the server skips it after a failure), then the savepoint is undone.
             pipeline_.drain();
             pipeline_.send("ROLLBACK TO SAVEPOINT request", {});
@@ -221,7 +221,6 @@ public:
             if (!pipeline_.drain()) broken_ = true;  // the batch's transaction itself failed
             throw;
         }
-        --depth_;
     }
 
     void commit() override {
@@ -245,7 +244,6 @@ private:
     Pipeline pipeline_;
     bool broken_ = false;
     bool impatient_ = false;  // lock_timeout set for the rest of this batch
-    int depth_ = 0;           // savepoints open now
 };
 
 }  // namespace

@@ -183,6 +183,7 @@ public:
         }
     }
 
+    void stopWaitingForLocks() override {}  // the batch holds the whole database from its start
     void commit() override { c_->step("COMMIT"); }
     void rollback() noexcept override { sqlite3_exec(c_->db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
