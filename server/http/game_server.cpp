@@ -172,15 +172,9 @@ std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, Htt
         std::optional<std::vector<std::string>> values;
         Reply reply;
     };
-    const int device = GameEndpoints::deviceIdPosition(endpoint);
-    std::string key;
-    if (values.value() && device >= 0 && static_cast<std::size_t>(device) < values.value()->size()) {
-        key = (*values.value())[static_cast<std::size_t>(device)];
-    }
     auto pending = std::make_shared<Pending>(Pending{request.target, client, std::move(values.value()), {}});
     try {
         database->inNextBatch(
-            key,
             [this, pending] {
                 const std::string_view t = pending->target;
                 pending->reply = endpoints->handle(t.substr(1, t.find('?') - 1), pending->values);

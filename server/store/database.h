@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "server/store/group_commit.h"
 #include "server/store/sql_session.h"
@@ -27,11 +26,9 @@ public:
     // Write transactions are committed in groups (GroupCommit): `body` then runs on the writer's thread.
     // Called from inside work of inNextBatch, every transaction (reads too) runs in that work's batch.
     virtual void transact(TxMode mode, const std::function<void(SqlSession&)>& body) = 0;
-    // Runs `work` on a writer inside its next batch and returns at once; `done(committed)` follows the
-    // batch's commit (GroupCommit::inNextBatch). `key` (the player's device id) picks the writer where there
-    // are several, so that one player's requests queue in one. Throws StoreError when the storage is closing.
-    virtual void inNextBatch(std::string_view key, std::function<void()> work,
-                             std::function<void(bool committed)> done) = 0;
+    // Runs `work` on the writer inside its next batch and returns at once; `done(committed)` follows the
+    // batch's commit (GroupCommit::inNextBatch). Throws StoreError when the storage is closing.
+    virtual void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) = 0;
     // The writer's queue and batches, for the operator.
     virtual WriterFigures writerFigures() const = 0;
 };

@@ -1,5 +1,9 @@
 #include "server/store/group_commit.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -89,6 +93,9 @@ WriterFigures GroupCommit::figures() const {
 }
 
 void GroupCommit::writerLoop() {
+    // Every write waits for this thread; on cores the event loops keep busy, it would wait for a core after
+    // each fsync. A higher priority where the process may take one (as root), else it stays as it is.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -5);
     std::deque<Job*> batch;
     std::vector<Job*> answered;
     while (true) {

@@ -5,9 +5,7 @@
 
 #include <pqxx/pqxx>
 
-#include <algorithm>
 #include <array>
-#include <functional>
 #include <charconv>
 #include <optional>
 #include <chrono>
@@ -112,37 +110,16 @@ void translated(Run&& run) {
 }
 
 constexpr int kMaxBatch = 256;
-constexpr int kWriters = 4;
 
 }  // namespace
 
 PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(std::move(url)), schema_(std::move(schema)) {
     if (!schema_.empty() && !isSchemaName(schema_)) throw StoreError("schema name must be lower-case letters, digits, _");
     release(acquire());
-    for (int i = 0; i < kWriters; ++i) {
-        writers_.push_back(std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); },
-                                                         kMaxBatch));
-    }
+    writer_ = std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); }, kMaxBatch);
 }
 
-PostgresDatabase::~PostgresDatabase() { writers_.clear(); }
-
-void PostgresDatabase::inNextBatch(std::string_view key, std::function<void()> work,
-                                   std::function<void(bool committed)> done) {
-    writers_[std::hash<std::string_view>{}(key) % writers_.size()]->inNextBatch(std::move(work), std::move(done));
-}
-
-WriterFigures PostgresDatabase::writerFigures() const {
-    WriterFigures all;
-    for (const auto& writer : writers_) {
-        const WriterFigures f = writer->figures();
-        all.queued += f.queued;
-        all.commits += f.commits;
-        all.transactions += f.transactions;
-        all.largestBatch = std::max(all.largestBatch, f.largestBatch);
-    }
-    return all;
-}
+PostgresDatabase::~PostgresDatabase() { writer_.reset(); }
 
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
@@ -168,10 +145,7 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
 void PostgresDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    for (const auto& writer : writers_) {
-        if (writer->inWork()) return writer->run(body);  // inside a request the writer runs whole
-    }
-    if (mode == TxMode::Write) return writers_.front()->run(body);
+    if (mode == TxMode::Write || writer_->inWork()) return writer_->run(body);
     // Reads need no transaction of their own: READ COMMITTED gives each statement a fresh snapshot either way.
     for (int attempt = 1;; ++attempt) {
         std::unique_ptr<Connection> connection = acquire();

@@ -5,8 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "server/store/database.h"
 #include "server/store/group_commit.h"
@@ -25,9 +23,10 @@ public:
     // processes' writers off them. Serialisation failures, deadlocks, unique-key races and a lost connection
     // run the transaction again.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
-    void inNextBatch(std::string_view key, std::function<void()> work,
-                     std::function<void(bool committed)> done) override;
-    WriterFigures writerFigures() const override;
+    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
+        writer_->inNextBatch(std::move(work), std::move(done));
+    }
+    WriterFigures writerFigures() const override { return writer_->figures(); }
 
     struct Connection;
 
@@ -38,10 +37,7 @@ private:
     std::string url_;
     std::string schema_;
     IdleConnections<Connection> idle_;
-    // Several writers, each with its connection and its batches: one writer's statements wait for the
-    // database one after another, and PostgreSQL runs the writers' transactions side by side (their commits
-    // share the log's flushes). A player's transactions go to one writer (by device id), so they keep their order.
-    std::vector<std::unique_ptr<GroupCommit>> writers_;
+    std::unique_ptr<GroupCommit> writer_;
 };
 
 }  // namespace dh::server

@@ -25,8 +25,8 @@ public:
     // BEGIN IMMEDIATE (the write lock before any read); with synchronous=FULL the shared commit is on disk
     // before transact returns.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
-    void inNextBatch(std::string_view, std::function<void()> work, std::function<void(bool committed)> done) override {
-        writer_->inNextBatch(std::move(work), std::move(done));  // one writer: SQLite has one write lock
+    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
+        writer_->inNextBatch(std::move(work), std::move(done));
     }
     WriterFigures writerFigures() const override { return writer_->figures(); }
 
