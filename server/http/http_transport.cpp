@@ -78,6 +78,7 @@ struct HttpTransport::Impl {
     std::optional<net::thread_pool> workers;
 
     void accept();
+    void take(tcp::socket socket);  // a new connection: served, or closed when over capacity or stopping
     template <class Session>
     void open(tcp::socket socket);
 
@@ -351,17 +352,29 @@ void HttpTransport::Impl::accept() {
             });
             return;
         }
-        if (stopping || counts.open >= limits.maxConnections) {
-            ++counts.overCapacity;
-            beast::error_code ignored;
-            socket.close(ignored);
-        } else if (tls) {
-            open<TlsSession>(std::move(socket));
-        } else {
-            open<PlainSession>(std::move(socket));
+        take(std::move(socket));
+        // Every connection already waiting is taken now: one accept per turn of a loop that runs the ops of
+        // hundreds of connections left a burst of new clients waiting seconds for their first answer.
+        acceptor.non_blocking(true, ec);
+        for (int more = 0; !ec && more < 1024 && acceptor.is_open(); ++more) {
+            tcp::socket next(loopForNext());
+            acceptor.accept(next, ec);
+            if (!ec) take(std::move(next));
         }
         accept();
     });
+}
+
+void HttpTransport::Impl::take(tcp::socket socket) {
+    if (stopping || counts.open >= limits.maxConnections) {
+        ++counts.overCapacity;
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else if (tls) {
+        open<TlsSession>(std::move(socket));
+    } else {
+        open<PlainSession>(std::move(socket));
+    }
 }
 
 HttpTransport::HttpTransport(HttpLimits limits, HttpHandler handler) : impl_(std::make_unique<Impl>()) {
