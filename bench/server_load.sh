@@ -13,9 +13,10 @@
 #
 # Settings (environment): PARTS ("sqlite postgres nginx"), PLAYERS (1000), DURATION (10s), CONNECTIONS
 # ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
-# PROCESS_CPUS ("0-1 2-3 8-9 10-11"), WRK_CPUS (4-5), NGINX_CPUS (6-7), IO_THREADS (4; 2 in part 3),
-# SERVER_THREADS (32, per process), BUILD (build-rel). wrk and nginx come from Debian (installed here
-# when missing).
+# PROCESS_CPUS ("0 1 2 3": process k on core k, so that each added process brings a core of its own), WRK_CPUS
+# (4-5), NGINX_CPUS (6-7), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
+# PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
+# besides fsync, see below), BUILD (build-rel). wrk and nginx come from Debian (installed here when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +27,7 @@ game_connections=${GAME_CONNECTIONS:-100}
 process_counts=${PROCESSES:-1 2 4}
 export WRK_THREADS=${WRK_THREADS:-2}
 server_cpus=${SERVER_CPUS:-0-3}
-read -r -a process_cpus <<<"${PROCESS_CPUS:-0-1 2-3 8-9 10-11}"
+read -r -a process_cpus <<<"${PROCESS_CPUS:-0 1 2 3}"
 wrk_cpus=${WRK_CPUS:-4-5}
 nginx_cpus=${NGINX_CPUS:-6-7}
 io_threads=${IO_THREADS:-4}
@@ -51,7 +52,10 @@ fi
 
 work=$(mktemp -d /tmp/dh-server-load.XXXXXX)
 pg_dir=/tmp/dh-server-load-pg-$$  # outside $work: the cluster's own user must reach it
-pg_port=55491
+pg_port=${PG_PORT:-55491}
+# fsync and synchronous_commit stay on: every answered write is on disk. More shared memory for pages and the
+# log than the defaults, and a commit waits 50 us for others to share its flush when 3 more are open.
+pg_settings=${PG_SETTINGS:--c shared_buffers=256MB -c wal_buffers=16MB -c commit_delay=50 -c commit_siblings=3}
 server_pids=()
 ports=()
 nginx_started=""
@@ -143,8 +147,12 @@ run_backend() {  # label db-url schema
 
 start_postgres() {
   [ -n "$pg_started" ] && return 0
+  if (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; then
+    echo "port $pg_port is taken: set PG_PORT to a free one" >&2
+    exit 1
+  fi
   pg_url=$(DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port DH_PG_FSYNC=on DH_PG_MAX_CONNECTIONS=400 \
-           bash scripts/test-postgres.sh start)
+           DH_PG_SETTINGS="$pg_settings" bash scripts/test-postgres.sh start)
   pg_started=1
 }
 
@@ -193,7 +201,7 @@ for part in $parts; do
       nginx_port=$((20000 + $$ % 20000))
       for n in $process_counts; do
         schema="bench_nginx${n}_$$"
-        saved_io=$io_threads; io_threads=${PROCESS_IO_THREADS:-2}
+        saved_io=$io_threads; io_threads=${PROCESS_IO_THREADS:-1}
         for k in $(seq 0 $((n - 1))); do start_server "$pg_url" "$schema" "${process_cpus[$k]}"; done
         io_threads=$saved_io
         start_nginx "${ports[@]}"

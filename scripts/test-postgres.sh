@@ -2,6 +2,7 @@
 # start|stop a throwaway PostgreSQL cluster on loopback for the test suite.
 # start prints the connection URL on stdout; the cluster lives in $DH_PG_DIR (default /tmp/dh-test-pg).
 # DH_PG_FSYNC=on keeps commits durable (benchmarks); the tests run with fsync off. DH_PG_MAX_CONNECTIONS: 200.
+# DH_PG_SETTINGS: more server settings, as "-c name=value ..." (the load benchmark's).
 set -euo pipefail
 dir=${DH_PG_DIR:-/tmp/dh-test-pg}
 port=${DH_PG_PORT:-55432}
@@ -20,7 +21,7 @@ case "${1:-start}" in
       as_pg "$bindir/initdb" -D "$dir/data" -U dh --auth=trust -E UTF8 >"$dir/../dh-test-pg-initdb.log" 2>&1
     fi
     as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${DH_PG_FSYNC:-off} -c max_connections=${DH_PG_MAX_CONNECTIONS:-200}" start >/dev/null \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${DH_PG_FSYNC:-off} -c max_connections=${DH_PG_MAX_CONNECTIONS:-200} ${DH_PG_SETTINGS:-}" start >/dev/null \
       || as_pg "$bindir/pg_ctl" -D "$dir/data" status >/dev/null
     echo "postgresql://dh@127.0.0.1:$port/postgres"
     ;;

@@ -77,6 +77,8 @@ Reply GameEndpoints::handle(std::string_view endpoint, const std::optional<std::
             return (this->*found->second)(*values);
         }
         return {404, "no such endpoint"};
+    } catch (const StoreBusy&) {
+        throw;  // inside a writer's batch: the whole request runs again in the next batch
     } catch (const StoreError&) {
         return {503, "storage unavailable"};
     }

@@ -21,7 +21,7 @@ std::optional<Reply> GameEndpoints::knownPlayer(const Values& v) {
     db_.transact(TxMode::Read, [&](SqlSession& session) {
         GameTx tx(session);
         answer.clear();
-        if (const auto record = tx.playerByDevice(v[0], false)) answer = playerAnswer(*record, false, rivalAliases(tx, *record));
+        if (const auto found = tx.playerAndMates(v[0])) answer = playerAnswer(found->first, false, found->second);
     });
     if (!answer.empty()) return Reply{200, answer};
     return std::nullopt;

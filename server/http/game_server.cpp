@@ -11,6 +11,7 @@
 
 #include "server/http/access_log.h"
 #include "server/http/game_endpoints.h"
+#include "server/http/request_checks.h"
 #include "server/http/server_metrics.h"
 #include "wire/request_url.h"
 
@@ -92,37 +93,43 @@ struct GameServer::Impl {
     std::vector<std::string> notes;
 
     bool quickReads = false;  // reads never wait on the network: answered on the I/O threads
-    std::optional<HttpReply> serve(const HttpRequest& request, bool mayBlock);
-    std::optional<Reply> route(std::string_view endpoint, const QueryText& query, const std::string& client,
-                               bool mayBlock);
+    std::optional<HttpReply> serve(const HttpRequest& request, HttpAnswer* later);
+    // The request's decoded values (nothing without a query), or the 400 that refuses it.
+    static Outcome<std::optional<std::vector<std::string>>> valuesOf(const QueryText& query);
+    // The 429 of a transaction past its pacing, or nothing.
+    std::optional<Reply> pace(std::string_view endpoint, const std::optional<std::vector<std::string>>& values,
+                              const std::string& client);
+    // Counts the answer, writes its log line and hands it to the transport.
+    HttpReply finish(Reply reply, std::string_view target, const std::string& client,
+                     std::chrono::steady_clock::time_point started);
 };
 
-std::optional<Reply> GameServer::Impl::route(std::string_view endpoint, const QueryText& query,
-                                             const std::string& client, bool mayBlock) {
-    if (!query.wellFormed) return Reply{400, "the only parameter is text"};
+Outcome<std::optional<std::vector<std::string>>> GameServer::Impl::valuesOf(const QueryText& query) {
+    if (!query.wellFormed) return badRequest("the only parameter is text");
     std::optional<std::vector<std::string>> values;
     if (query.raw) {
         values = wire::requestValues(*query.raw);
-        if (!values) return Reply{400, "malformed percent-escape"};
+        if (!values) return badRequest("malformed percent-escape");
     }
-    if (!mayBlock) {
-        if (!quickReads) return std::nullopt;
-        return endpoints->answerWithoutWriting(endpoint, values);
-    }
-    if (GameEndpoints::changesRecords(endpoint)) {
-        const std::int64_t now = steadyMs();
-        const int device = GameEndpoints::deviceIdPosition(endpoint);
-        // The address first: a flood of made-up device ids from one place spends that place's bucket.
-        if (!addressPace->allow(client, now)) return Reply{429, "too many requests from this address"};
-        if (values && device >= 0 && static_cast<std::size_t>(device) < values->size() &&
-            !devicePace->allow((*values)[static_cast<std::size_t>(device)], now)) {
-            return Reply{429, "too many requests for this player"};
-        }
-    }
-    return endpoints->handle(endpoint, values);
+    return values;
 }
 
-std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, bool mayBlock) {
+std::optional<Reply> GameServer::Impl::pace(std::string_view endpoint,
+                                            const std::optional<std::vector<std::string>>& values,
+                                            const std::string& client) {
+    if (!GameEndpoints::changesRecords(endpoint)) return std::nullopt;
+    const std::int64_t now = steadyMs();
+    const int device = GameEndpoints::deviceIdPosition(endpoint);
+    // The address first: a flood of made-up device ids from one place spends that place's bucket.
+    if (!addressPace->allow(client, now)) return Reply{429, "too many requests from this address"};
+    if (values && device >= 0 && static_cast<std::size_t>(device) < values->size() &&
+        !devicePace->allow((*values)[static_cast<std::size_t>(device)], now)) {
+        return Reply{429, "too many requests for this player"};
+    }
+    return std::nullopt;
+}
+
+std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, HttpAnswer* later) {
     const auto started = std::chrono::steady_clock::now();
     const std::string_view target = request.target;
     const std::string_view path = target.substr(0, target.find('?'));
@@ -134,24 +141,63 @@ std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, boo
     if (path == "/metrics") return HttpReply{200, metrics->render(), "text/plain; version=0.0.4; charset=utf-8"};
 
     const std::string_view endpoint = path.substr(path.empty() ? 0 : 1);
-    const QueryText query = queryText(target);
     const bool viaProxy = !request.realIp.empty() &&
                           std::find(trustedProxies.begin(), trustedProxies.end(), request.remoteAddress) !=
                               trustedProxies.end();
     const std::string& client = viaProxy ? request.realIp : request.remoteAddress;
-    Reply reply;
     const auto& names = GameEndpoints::endpointNames();
     if (std::find(names.begin(), names.end(), endpoint) == names.end()) {
-        reply = {404, "no such endpoint"};
-    } else if (auto routed = route(endpoint, query, client, mayBlock)) {
-        reply = std::move(*routed);
-    } else {
-        return std::nullopt;  // again on a worker
+        return finish({404, "no such endpoint"}, target, client, started);
     }
+    auto values = valuesOf(queryText(target));
+    if (!values) return finish(deny(values.denied()), target, client, started);
+
+    if (!later) {  // a worker: whatever it takes
+        if (auto refused = pace(endpoint, values.value(), client)) return finish(std::move(*refused), target, client, started);
+        return finish(endpoints->handle(endpoint, values.value()), target, client, started);
+    }
+    if (quickReads) {
+        if (auto quick = endpoints->answerWithoutWriting(endpoint, values.value())) {
+            return finish(std::move(*quick), target, client, started);
+        }
+    }
+    // A transaction runs whole on the storage's writer, which answers after its commit; on PostgreSQL a
+    // getPlayer is mostly a read and goes to a worker.
+    const bool toWriter = GameEndpoints::changesRecords(endpoint) && (quickReads || endpoint != "getPlayer");
+    if (!toWriter) return std::nullopt;
+    if (auto refused = pace(endpoint, values.value(), client)) return finish(std::move(*refused), target, client, started);
+    struct Pending {
+        std::string target;
+        std::string client;
+        std::optional<std::vector<std::string>> values;
+        Reply reply;
+    };
+    auto pending = std::make_shared<Pending>(Pending{request.target, client, std::move(values.value()), {}});
+    try {
+        database->inNextBatch(
+            [this, pending] {
+                const std::string_view t = pending->target;
+                pending->reply = endpoints->handle(t.substr(1, t.find('?') - 1), pending->values);
+            },
+            [this, pending, answer = std::move(*later), started](bool committed) {
+                if (!committed) pending->reply = {503, "storage unavailable"};
+                answer(finish(std::move(pending->reply), pending->target, pending->client, started));
+            });
+    } catch (const StoreError&) {
+        return finish({503, "storage unavailable"}, target, client, started);
+    }
+    return std::nullopt;
+}
+
+HttpReply GameServer::Impl::finish(Reply reply, std::string_view target, const std::string& client,
+                                   std::chrono::steady_clock::time_point started) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view endpoint = path.substr(path.empty() ? 0 : 1);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const std::string_view shown = endpoint.size() > 40 ? endpoint.substr(0, 40) : endpoint;
     metrics->count(shown, reply.status, ms);
     if (accessLog) {
+        const QueryText query = queryText(target);
         AccessLogEntry entry;
         entry.remoteAddress = client;
         entry.endpoint = shown;
@@ -208,7 +254,7 @@ int GameServer::start(const GameServerConfig& config) {
     impl->quickReads = impl->database->dialect() == SqlDialect::Sqlite;  // a local file
 
     Impl& self = *impl;
-    impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r, bool mayBlock) { return self.serve(r, mayBlock); });
+    impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r, HttpAnswer* later) { return self.serve(r, later); });
     impl->metrics = std::make_unique<ServerMetrics>(GameEndpoints::endpointNames());
     const TransportCounts& counts = impl->http->counts();
     Database& database = *impl->database;

@@ -78,6 +78,7 @@ struct HttpTransport::Impl {
     std::optional<net::thread_pool> workers;
 
     void accept();
+    void take(tcp::socket socket);  // a new connection: served, or closed when over capacity or stopping
     template <class Session>
     void open(tcp::socket socket);
 
@@ -192,22 +193,33 @@ protected:
         const unsigned version = request.version();
         // A request the handler can answer without blocking is answered here, on the I/O thread: no hand-over
         // to a worker and back (two thread switches, the larger part of a quick request's cost).
-        try {
-            if (auto quick = t_.handler(call, false)) return answer(std::move(*quick), keepAlive, version);
-        } catch (...) {
-            return answer({500, "error"}, keepAlive, version);
-        }
-        lowest().expires_never();  // the handler's time is the storage's, not the client's
-        net::post(*t_.workers, [owner = self().shared_from_this(), call = std::move(call), keepAlive, version] {
-            HttpReply reply;
-            try {
-                reply = owner->t_.handler(call, true).value_or(HttpReply{500, "error"});
-            } catch (...) {
-                reply = {500, "error"};
-            }
+        HttpAnswer later = [owner = self().shared_from_this(), keepAlive, version](HttpReply reply) {
             net::post(owner->stream().get_executor(), [owner, reply = std::move(reply), keepAlive, version]() mutable {
                 owner->answer(std::move(reply), keepAlive, version);
             });
+            --owner->t_.counts.answersOwed;  // after the post: stop() keeps the loops until then
+        };
+        lowest().expires_never();  // the handler's time is the storage's, not the client's
+        ++t_.counts.answersOwed;
+        try {
+            if (auto quick = t_.handler(call, &later)) {
+                --t_.counts.answersOwed;
+                return answer(std::move(*quick), keepAlive, version);
+            }
+        } catch (...) {
+            if (!later) return;  // taken before the throw: the taker answers
+            --t_.counts.answersOwed;
+            return answer({500, "error"}, keepAlive, version);
+        }
+        if (!later) return;  // taken: answered when known
+        net::post(*t_.workers, [later = std::move(later), call = std::move(call), &handler = t_.handler] {
+            HttpReply reply;
+            try {
+                reply = handler(call, nullptr).value_or(HttpReply{500, "error"});
+            } catch (...) {
+                reply = {500, "error"};
+            }
+            later(std::move(reply));
         });
     }
 
@@ -340,17 +352,29 @@ void HttpTransport::Impl::accept() {
             });
             return;
         }
-        if (stopping || counts.open >= limits.maxConnections) {
-            ++counts.overCapacity;
-            beast::error_code ignored;
-            socket.close(ignored);
-        } else if (tls) {
-            open<TlsSession>(std::move(socket));
-        } else {
-            open<PlainSession>(std::move(socket));
+        take(std::move(socket));
+        // Every connection already waiting is taken now: one accept per turn of a loop that runs the ops of
+        // hundreds of connections left a burst of new clients waiting seconds for their first answer.
+        acceptor.non_blocking(true, ec);
+        for (int more = 0; !ec && more < 1024 && acceptor.is_open(); ++more) {
+            tcp::socket next(loopForNext());
+            acceptor.accept(next, ec);
+            if (!ec) take(std::move(next));
         }
         accept();
     });
+}
+
+void HttpTransport::Impl::take(tcp::socket socket) {
+    if (stopping || counts.open >= limits.maxConnections) {
+        ++counts.overCapacity;
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else if (tls) {
+        open<TlsSession>(std::move(socket));
+    } else {
+        open<PlainSession>(std::move(socket));
+    }
 }
 
 HttpTransport::HttpTransport(HttpLimits limits, HttpHandler handler) : impl_(std::make_unique<Impl>()) {
@@ -420,6 +444,9 @@ void HttpTransport::stop(std::chrono::milliseconds grace) {
     }
     for (const auto& session : t.liveSessions()) session->closeNow();
     t.workers->join();  // handlers still running finish; their answers meet closed sockets
+    // Answers taken to be given later (the storage's writer): each comes, committed or refused, and is handed
+    // to a loop that still runs.
+    while (t.counts.answersOwed > 0) std::this_thread::sleep_for(Ms(1));
     {
         std::unique_lock lock(t.sessionsMutex);
         t.sessionsEnded.wait_for(lock, Ms(2000), [&t] { return t.sessions.empty(); });

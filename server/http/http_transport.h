@@ -54,12 +54,18 @@ struct TransportCounts {
     std::atomic<std::int64_t> refusedHeads{0};    // 400, 405, 414, 431 without calling the handler
     std::atomic<std::int64_t> overCapacity{0};    // closed at accept: maxConnections reached
     std::atomic<std::int64_t> inFlight{0};        // requests handed to the handler, not yet answered
+    std::atomic<std::int64_t> answersOwed{0};     // answers a handler took to give later, not given yet
 };
 
-// Called for every well-formed GET, first on the connection's I/O thread with `mayBlock` false: it answers there
-// when it can do so without waiting (no storage write, no network round trip), else returns nothing and is
-// called again on a worker thread with `mayBlock` true, where it must answer. Any thread may run any call.
-using HttpHandler = std::function<std::optional<HttpReply>(const HttpRequest&, bool mayBlock)>;
+// Hands the answer of a request to its connection, from any thread, exactly once.
+using HttpAnswer = std::function<void(HttpReply)>;
+
+// Called for every well-formed GET, first on the connection's I/O thread with `later` set. There it either
+// answers at once when it can do so without waiting (no storage write, no network round trip); or moves
+// `*later` out, returns nothing and calls it once the answer is known, from any thread, without blocking the
+// I/O thread meanwhile; or returns nothing and leaves `*later` alone: then it is called again on a worker
+// thread with `later` null, where it must answer and may block.
+using HttpHandler = std::function<std::optional<HttpReply>(const HttpRequest&, HttpAnswer* later)>;
 
 struct TlsFiles {
     std::string certFile;  // both empty: plain HTTP

@@ -24,7 +24,11 @@ public:
     // no effect outside the session but what it returns through its captures, set afresh on each run.
     // Any other exception rolls back and propagates.
     // Write transactions are committed in groups (GroupCommit): `body` then runs on the writer's thread.
+    // Called from inside work of inNextBatch, every transaction (reads too) runs in that work's batch.
     virtual void transact(TxMode mode, const std::function<void(SqlSession&)>& body) = 0;
+    // Runs `work` on the writer inside its next batch and returns at once; `done(committed)` follows the
+    // batch's commit (GroupCommit::inNextBatch). Throws StoreError when the storage is closing.
+    virtual void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) = 0;
     // The writer's queue and batches, for the operator.
     virtual WriterFigures writerFigures() const = 0;
 };

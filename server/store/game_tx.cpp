@@ -1,5 +1,7 @@
 #include "server/store/game_tx.h"
 
+#include <algorithm>
+
 #include "server/game/catalogue.h"
 #include "wire/answer_text.h"
 
@@ -132,6 +134,41 @@ std::optional<PlayerRecord> GameTx::playerByDevice(std::string_view deviceId, bo
     return onePlayer("device_id = $1", {std::string(deviceId)}, lock);
 }
 
+std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerAndMates(std::string_view deviceId) {
+    std::optional<std::pair<PlayerRecord, std::vector<std::string>>> found;
+    if (s_.dialect() == SqlDialect::Sqlite) {
+        auto record = playerByDevice(deviceId, false);
+        if (!record) return found;
+        std::vector<std::string> mates;
+        if (record->groupId) {
+            for (auto& [playerId, alias] : seatAliases(*record->groupId)) {
+                if (playerId != record->id) mates.push_back(std::move(alias));
+            }
+        }
+        found.emplace(std::move(*record), std::move(mates));
+        return found;
+    }
+    // Aliases are hex digits: "," cannot occur inside one.
+    const auto rows = s_.query(
+        std::string("SELECT ") + kPlayerColumns +
+            ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
+            "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
+            "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1",
+        {std::string(deviceId)});
+    if (rows.empty()) return found;
+    std::vector<std::string> mates;
+    if (!rows[0].isNull(28)) {
+        const std::string& joined = rows[0].text(28);
+        for (std::size_t from = 0; from <= joined.size();) {
+            const std::size_t comma = std::min(joined.find(',', from), joined.size());
+            mates.push_back(joined.substr(from, comma - from));
+            from = comma + 1;
+        }
+    }
+    found.emplace(playerFrom(rows[0]), std::move(mates));
+    return found;
+}
+
 std::optional<PlayerRecord> GameTx::playerByAlias(std::string_view alias) {
     return onePlayer("alias = $1", {std::string(alias)}, false);
 }
@@ -154,14 +191,13 @@ bool GameTx::insertPlayer(PlayerRecord& r) {
 }
 
 void GameTx::updatePlayer(const PlayerRecord& r) {
-    const std::int64_t changed = s_.execute(
+    s_.executeExpecting(
         "UPDATE players SET device_id = $2, alias = $3, created_ms = $4, name = $5, gender = $6, head = $7, "
         "body = $8, heads = $9, bodies = $10, money = $11, boxes1 = $12, boxes2 = $13, bags = $14, cars = $15, "
         "fragments = $16, season_player = $17, board = $18, prev_season = $19, prev_points = $20, rate = $21, "
         "group_id = $22, race_start_ms = $23, race_saved_ms = $24, race_request = $25, race_answer = $26, "
         "race_reward = $27, race_reward_paid = $28, points = $29 WHERE id = $1",
-        playerParams(r));
-    if (changed != 1) throw StoreError("player row to update is missing");
+        playerParams(r), 1);
 }
 
 std::int64_t GameTx::playerCount() { return s_.query("SELECT COUNT(*) FROM players", {}).at(0).integer(0); }
@@ -229,8 +265,9 @@ std::vector<SeatRow> GameTx::seats(std::int64_t groupId) {
 
 std::vector<std::pair<std::int64_t, std::string>> GameTx::seatAliases(std::int64_t groupId) {
     const auto rows = s_.query(
-        "SELECT s.player_id, p.alias, d.alias FROM group_seats s LEFT JOIN players p ON p.id = s.player_id "
-        "LEFT JOIN generated_drivers d ON d.id = s.driver_id WHERE s.group_id = $1 ORDER BY s.seat",
+        // Lookups by key rather than joins: a planner that finds the drivers' table small scans it whole.
+        "SELECT s.player_id, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT d.alias FROM "
+        "generated_drivers d WHERE d.id = s.driver_id) FROM group_seats s WHERE s.group_id = $1 ORDER BY s.seat",
         {groupId});
     std::vector<std::pair<std::int64_t, std::string>> aliases;
     for (const SqlRow& row : rows) {

@@ -41,6 +41,9 @@ public:
 
     // Players. `lock`: the row is about to change (row lock on PostgreSQL).
     std::optional<PlayerRecord> playerByDevice(std::string_view deviceId, bool lock);
+    // A player with the public aliases of the other holders of its group's seats, in seat order (none without
+    // a group): one statement on PostgreSQL, where every statement is a round trip.
+    std::optional<std::pair<PlayerRecord, std::vector<std::string>>> playerAndMates(std::string_view deviceId);
     std::optional<PlayerRecord> playerByAlias(std::string_view alias);
     std::optional<PlayerRecord> playerById(std::int64_t id);
     // Inserts unless the device or the alias exists; true and `record.id` set when it inserted.

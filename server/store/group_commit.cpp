@@ -1,5 +1,9 @@
 #include "server/store/group_commit.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -7,10 +11,15 @@ namespace dh::server {
 
 namespace {
 constexpr int kAttempts = 8;  // runs of one transaction that meets a conflict, inside the same batch
-}
+
+// The writer whose inNextBatch work runs on this thread now.
+thread_local const GroupCommit* tWorkingFor = nullptr;
+}  // namespace
 
 struct GroupCommit::Job {
-    const std::function<void(SqlSession&)>* body = nullptr;
+    const std::function<void(SqlSession&)>* body = nullptr;  // run(): its caller waits on finishedSignal
+    std::function<void()> work;                               // inNextBatch(): owned by the queue
+    std::function<void(bool)> done;
     std::exception_ptr error;
     bool finished = false;
     std::condition_variable finishedSignal;
@@ -31,7 +40,10 @@ GroupCommit::~GroupCommit() {
     writer_.join();
 }
 
+bool GroupCommit::inWork() const { return tWorkingFor == this; }
+
 void GroupCommit::run(const std::function<void(SqlSession&)>& body) {
+    if (inWork()) return runBody(body);
     Job job;
     job.body = &body;
     std::unique_lock lock(mutex_);
@@ -40,6 +52,32 @@ void GroupCommit::run(const std::function<void(SqlSession&)>& body) {
     wake_.notify_one();
     job.finishedSignal.wait(lock, [&job] { return job.finished; });
     if (job.error) std::rethrow_exception(job.error);
+}
+
+void GroupCommit::inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) {
+    auto job = std::make_unique<Job>();
+    job->work = std::move(work);
+    job->done = std::move(done);
+    {
+        std::lock_guard lock(mutex_);
+        if (ending_) throw StoreError("storage is closing");
+        queue_.push_back(job.release());
+    }
+    wake_.notify_one();
+}
+
+// A transaction of work already inside a batch runs straight in the work's savepoint (a savepoint of its own
+// would cost two more statements, on PostgreSQL two more trips to the database). Its failure, whatever the
+// work makes of it, undoes the whole work: nothing half done is committed.
+void GroupCommit::runBody(const std::function<void(SqlSession&)>& body) {
+    if (currentHoldsLocks_) connection_->stopWaitingForLocks();
+    try {
+        body(*currentSession_);
+    } catch (...) {
+        if (!currentFailure_) currentFailure_ = std::current_exception();
+        throw;
+    }
+    currentHoldsLocks_ = true;
 }
 
 WriterFigures GroupCommit::figures() const {
@@ -55,7 +93,11 @@ WriterFigures GroupCommit::figures() const {
 }
 
 void GroupCommit::writerLoop() {
+    // Every write waits for this thread; on cores the event loops keep busy, it would wait for a core after
+    // each fsync. A higher priority where the process may take one (as root), else it stays as it is.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -5);
     std::deque<Job*> batch;
+    std::vector<Job*> answered;
     while (true) {
         {
             std::unique_lock lock(mutex_);
@@ -69,11 +111,21 @@ void GroupCommit::writerLoop() {
         {
             std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < finished; ++i) {
-                batch[i]->finished = true;
-                batch[i]->finishedSignal.notify_one();
+                if (batch[i]->body) {
+                    batch[i]->finished = true;
+                    batch[i]->finishedSignal.notify_one();
+                } else {
+                    answered.push_back(batch[i]);
+                }
             }
             queue_.insert(queue_.begin(), batch.begin() + static_cast<std::ptrdiff_t>(finished), batch.end());
         }
+        // Outside the lock: `done` hands the answer to another thread, which may queue again at once.
+        for (Job* job : answered) {
+            const std::unique_ptr<Job> owned(job);
+            job->done(!job->error);
+        }
+        answered.clear();
         batch.clear();
     }
 }
@@ -96,10 +148,31 @@ std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
     std::size_t ran = 0;
     for (; ran < batch.size(); ++ran) {
         Job* job = batch[ran];
+        const bool first = ran == 0;
         bool busy = false;
         for (int attempt = 1;; ++attempt) {
             try {
-                connection_->inSavepoint(*job->body, ran == 0);
+                if (job->body) {
+                    connection_->inSavepoint(*job->body, first);
+                } else {
+                    // The whole request in one savepoint: a StoreBusy of any of its transactions undoes all of it.
+                    connection_->inSavepoint(
+                        [&](SqlSession& session) {
+                            tWorkingFor = this;
+                            currentSession_ = &session;
+                            currentHoldsLocks_ = !first;
+                            currentFailure_ = nullptr;
+                            try {
+                                job->work();
+                            } catch (...) {
+                                tWorkingFor = nullptr;
+                                throw;
+                            }
+                            tWorkingFor = nullptr;
+                            if (currentFailure_) std::rethrow_exception(currentFailure_);
+                        },
+                        first);
+                }
                 ++kept;
                 break;
             } catch (const StoreBusy&) {
@@ -116,15 +189,14 @@ std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
         }
         if (busy) break;
     }
-    const std::vector<Job*> finished(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(ran));
     try {
         connection_->commit();
     } catch (...) {
         connection_->rollback();
         connection_.reset();  // a fresh connection for the next batch
         const auto lost = std::make_exception_ptr(StoreError("commit failed"));
-        for (Job* job : finished) {
-            if (!job->error) job->error = lost;
+        for (std::size_t i = 0; i < ran; ++i) {
+            if (!batch[i]->error) batch[i]->error = lost;
         }
         return ran;
     }

@@ -2,6 +2,10 @@
 // database transaction, each in its own savepoint, and share one commit (one fsync). Each caller returns only
 // after that commit, so an answered write is on disk; a transaction that fails rolls back its savepoint and
 // fails alone. Callers queue in arrival order and one thread runs them, so one player's writes keep their order.
+//
+// A whole request may also run on the writer (`inNextBatch`): the event loop that read it hands it over without
+// blocking, every transaction it makes joins the batch, and its answer goes out after the commit. That spares
+// a request two thread hand-overs, each of which waits for a core when the event loops keep every core busy.
 #pragma once
 
 #include <atomic>
@@ -28,6 +32,9 @@ public:
     // another process's; a later one may throw StoreBusy rather than wait (two batches of two processes,
     // each holding rows the other wants, would otherwise wait for each other).
     virtual void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) = 0;
+    // The savepoint running now holds locks: for the rest of the batch, a row another process holds ends in
+    // StoreBusy rather than a wait (as for a savepoint that is not `first`).
+    virtual void stopWaitingForLocks() = 0;
     virtual void commit() = 0;  // durable when it returns
     virtual void rollback() noexcept = 0;
 };
@@ -48,26 +55,49 @@ public:
     GroupCommit& operator=(const GroupCommit&) = delete;
 
     // Queues `body` and waits for its commit. Rethrows what `body` threw (nothing of it is kept), or
-    // StoreError when the shared commit failed (nothing of the batch is kept).
+    // StoreError when the shared commit failed (nothing of the batch is kept). Called from inside work of
+    // inNextBatch (on the writer), runs `body` at once inside that work's savepoint and returns before the
+    // commit: the work's `done` is what follows the commit. A failure of `body` there, whatever the work makes
+    // of it, fails the whole work (a conflict runs the whole work again).
     void run(const std::function<void(SqlSession&)>& body);
+
+    // Queues `work` to run on the writer inside a batch, and returns at once. Every run() it makes joins that
+    // batch; a StoreConflict it lets out rolls back all of it and runs it again, a StoreBusy runs it again first
+    // in the next batch, so it must have no effect but its transactions and what it keeps for `done`, set
+    // afresh on each run.
+    // `done(committed)` is called on the writer after the batch: committed false when the commit failed (then
+    // nothing of the work is kept). Throws StoreError when the writer is closing.
+    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done);
+
+    // Whether this thread is the writer running work of inNextBatch (the store's reads then run in the batch,
+    // so that they see its earlier transactions).
+    bool inWork() const;
 
     WriterFigures figures() const;
 
 private:
     struct Job;
+    void queue(Job* job);
     void writerLoop();
     // Runs the batch and commits; returns how many of its jobs are finished (the rest meet a row another
     // process holds and go to the front of the queue).
     std::size_t runBatch(std::deque<Job*>& batch);
+    void runBody(const std::function<void(SqlSession&)>& body);
 
     std::function<std::unique_ptr<WriteBatch>()> open_;
     const std::size_t maxBatch_;
     std::unique_ptr<WriteBatch> connection_;  // the writer thread's only
+    // The work running now (writer thread only): its savepoint's session, whether it or a job before it in
+    // the batch holds locks, the first failure of its transactions.
+    SqlSession* currentSession_ = nullptr;
+    bool currentHoldsLocks_ = false;
+    std::exception_ptr currentFailure_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job*> queue_;
     bool ending_ = false;
+    bool writerAsleep_ = false;  // the writer waits on wake_: a new job must wake it
 
     std::atomic<std::int64_t> commits_{0};
     std::atomic<std::int64_t> transactions_{0};

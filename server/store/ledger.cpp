@@ -14,8 +14,8 @@ void addList(std::map<std::string, std::int64_t>& goods, const char* name, const
 
 void insertRow(SqlSession& s, std::int64_t playerId, const std::string& asset, std::int64_t delta,
                std::string_view reason, std::int64_t atMs) {
-    s.execute("INSERT INTO ledger (player_id, asset, delta, reason, at_ms) VALUES ($1, $2, $3, $4, $5)",
-              {playerId, asset, delta, std::string(reason), atMs});
+    s.executeExpecting("INSERT INTO ledger (player_id, asset, delta, reason, at_ms) VALUES ($1, $2, $3, $4, $5)",
+                       {playerId, asset, delta, std::string(reason), atMs}, 1);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "server/store/postgres_database.h"
 
+#include "server/store/postgres_params.h"
+#include "server/store/postgres_write_batch.h"
+
 #include <pqxx/pqxx>
 
 #include <array>
@@ -21,19 +24,6 @@ bool isSchemaName(const std::string& name) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
     }
     return true;
-}
-
-std::string paramText(const SqlParam& p) {
-    std::array<char, 32> buffer{};
-    if (const auto* v = std::get_if<std::int64_t>(&p)) {
-        const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *v);
-        return {buffer.data(), r.ptr};
-    }
-    if (const auto* d = std::get_if<double>(&p)) {  // shortest text that reads back exactly
-        const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *d);
-        return {buffer.data(), r.ptr};
-    }
-    return std::get<std::string>(p);
 }
 
 }  // namespace
@@ -88,7 +78,7 @@ private:
         std::vector<std::string> texts;
         std::vector<const char*> values;  // nullptr = SQL NULL
         texts.reserve(params.size());
-        for (const SqlParam& p : params) texts.push_back(std::holds_alternative<std::nullptr_t>(p) ? "" : paramText(p));
+        for (const SqlParam& p : params) texts.push_back(std::holds_alternative<std::nullptr_t>(p) ? "" : postgresText(p));
         for (std::size_t i = 0; i < params.size(); ++i) {
             values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
         }
@@ -119,73 +109,6 @@ void translated(Run&& run) {
     }
 }
 
-// The writer's connection: one transaction per batch, a savepoint per request. The transaction is driven in
-// plain SQL over a nontransaction: the library's transaction gives up for good on the first failed statement
-// (a request's failure must cost only its savepoint), and its subtransaction sets no savepoint before a
-// prepared statement.
-class PostgresWriteBatch final : public WriteBatch {
-public:
-    explicit PostgresWriteBatch(std::unique_ptr<PostgresDatabase::Connection> connection) : c_(std::move(connection)) {}
-
-    void begin() override {
-        broken_ = false;
-        impatient_ = false;
-        translated([&] {
-            work_.emplace(*c_->pq);
-            work_->exec0("BEGIN");
-        });
-    }
-    void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) override {
-        if (!first && !impatient_) {
-            // From here on the batch holds row locks: a wait for another process's would risk a wait in a
-            // circle, so a short one ends in StoreBusy (the batch commits and the request runs first in the next).
-            outside([&] { work_->exec0("SET LOCAL lock_timeout = '20ms'"); });
-            impatient_ = true;
-        }
-        outside([&] { work_->exec0("SAVEPOINT request"); });
-        try {
-            translated([&] {
-                PostgresSession session(*c_, *work_);
-                body(session);
-                work_->exec0("RELEASE SAVEPOINT request");
-            });
-        } catch (...) {
-            outside([&] { work_->exec0("ROLLBACK TO SAVEPOINT request"); });
-            throw;
-        }
-    }
-    void commit() override {
-        // A transaction that failed outside every savepoint would "commit" as a silent rollback.
-        if (broken_) throw StoreError("the batch's transaction failed");
-        translated([&] { work_->exec0("COMMIT"); });
-        work_.reset();
-    }
-    void rollback() noexcept override {
-        try {
-            if (work_) work_->exec0("ROLLBACK");
-        } catch (...) {
-        }
-        work_.reset();
-    }
-
-private:
-    // A statement between the requests': when it fails the whole batch is lost.
-    template <class Run>
-    void outside(Run&& run) {
-        try {
-            translated(run);
-        } catch (...) {
-            broken_ = true;
-            throw;
-        }
-    }
-
-    std::unique_ptr<PostgresDatabase::Connection> c_;
-    std::optional<pqxx::nontransaction> work_;
-    bool broken_ = false;
-    bool impatient_ = false;  // lock_timeout set for the rest of this batch
-};
-
 constexpr int kMaxBatch = 256;
 
 }  // namespace
@@ -193,8 +116,7 @@ constexpr int kMaxBatch = 256;
 PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(std::move(url)), schema_(std::move(schema)) {
     if (!schema_.empty() && !isSchemaName(schema_)) throw StoreError("schema name must be lower-case letters, digits, _");
     release(acquire());
-    writer_ = std::make_unique<GroupCommit>([this] { return std::make_unique<PostgresWriteBatch>(acquire()); },
-                                            kMaxBatch);
+    writer_ = std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); }, kMaxBatch);
 }
 
 PostgresDatabase::~PostgresDatabase() { writer_.reset(); }
@@ -223,7 +145,7 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
 void PostgresDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    if (mode == TxMode::Write) return writer_->run(body);
+    if (mode == TxMode::Write || writer_->inWork()) return writer_->run(body);
     // Reads need no transaction of their own: READ COMMITTED gives each statement a fresh snapshot either way.
     for (int attempt = 1;; ++attempt) {
         std::unique_ptr<Connection> connection = acquire();

@@ -23,6 +23,9 @@ public:
     // processes' writers off them. Serialisation failures, deadlocks, unique-key races and a lost connection
     // run the transaction again.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
+    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
+        writer_->inNextBatch(std::move(work), std::move(done));
+    }
     WriterFigures writerFigures() const override { return writer_->figures(); }
 
     struct Connection;

@@ -53,6 +53,12 @@ public:
     virtual std::vector<SqlRow> query(std::string_view sql, const SqlParams& params) = 0;
     // Returns the number of rows changed.
     virtual std::int64_t execute(std::string_view sql, const SqlParams& params) = 0;
+    // A statement that must change exactly `rows` rows. A store may send it without waiting for its result
+    // and check it later, by the end of the transaction's outermost savepoint at the latest; its failure
+    // then fails that whole savepoint.
+    virtual void executeExpecting(std::string_view sql, const SqlParams& params, std::int64_t rows) {
+        if (execute(sql, params) != rows) throw StoreError("a statement changed an unexpected number of rows");
+    }
     // Appended to a SELECT that reads a row it will change: row lock on PostgreSQL; SQLite's write
     // transactions hold the database lock from their start and need nothing.
     std::string_view forUpdate() const { return dialect() == SqlDialect::Postgres ? " FOR UPDATE" : ""; }

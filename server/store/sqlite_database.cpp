@@ -57,6 +57,15 @@ struct SqliteDatabase::Connection {
         }
     }
 
+    // A statement without parameters or rows (BEGIN, SAVEPOINT, …), prepared once: these run several times a
+    // request, and sqlite3_exec would compile them every time.
+    void step(std::string_view sql) {
+        sqlite3_stmt* statement = prepare(sql);
+        const int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (code != SQLITE_DONE && code != SQLITE_ROW) fail(db, code, sql);
+    }
+
     sqlite3_stmt* prepare(std::string_view sql) {
         std::string key(sql);
         const auto found = statements.find(key);
@@ -159,14 +168,14 @@ class SqliteWriteBatch final : public WriteBatch {
 public:
     explicit SqliteWriteBatch(std::unique_ptr<SqliteDatabase::Connection> connection) : c_(std::move(connection)) {}
 
-    void begin() override { c_->run("BEGIN IMMEDIATE"); }
+    void begin() override { c_->step("BEGIN IMMEDIATE"); }
 
     void inSavepoint(const std::function<void(SqlSession&)>& body, bool) override {
-        c_->run("SAVEPOINT request");
+        c_->step("SAVEPOINT request");
         try {
             SqliteSession session(*c_);
             body(session);
-            c_->run("RELEASE request");
+            c_->step("RELEASE request");
         } catch (...) {
             sqlite3_exec(c_->db, "ROLLBACK TO request", nullptr, nullptr, nullptr);
             sqlite3_exec(c_->db, "RELEASE request", nullptr, nullptr, nullptr);
@@ -174,7 +183,8 @@ public:
         }
     }
 
-    void commit() override { c_->run("COMMIT"); }
+    void stopWaitingForLocks() override {}  // the batch holds the whole database from its start
+    void commit() override { c_->step("COMMIT"); }
     void rollback() noexcept override { sqlite3_exec(c_->db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
 private:
@@ -194,10 +204,20 @@ SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     release(acquire());  // fails here, not on the first request, when the file cannot be opened
-    writer_ = std::make_unique<GroupCommit>([this] { return std::make_unique<SqliteWriteBatch>(acquire()); }, kMaxBatch);
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    writer_ = std::make_unique<GroupCommit>(
+        [this] {
+            auto connection = acquire();
+            checkpointer_->watch(connection->db);
+            return std::make_unique<SqliteWriteBatch>(std::move(connection));
+        },
+        kMaxBatch);
 }
 
-SqliteDatabase::~SqliteDatabase() { writer_.reset(); }
+SqliteDatabase::~SqliteDatabase() {
+    writer_.reset();
+    checkpointer_.reset();
+}
 
 std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
@@ -217,14 +237,14 @@ std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
 void SqliteDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
 void SqliteDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    if (mode == TxMode::Write) return writer_->run(body);
+    if (mode == TxMode::Write || writer_->inWork()) return writer_->run(body);
     std::unique_ptr<Connection> connection = acquire();
     for (int attempt = 1;; ++attempt) {
         try {
-            connection->run("BEGIN");
+            connection->step("BEGIN");
             SqliteSession session(*connection);
             body(session);
-            connection->run("COMMIT");
+            connection->step("COMMIT");
             release(std::move(connection));
             return;
         } catch (const StoreConflict&) {

@@ -10,6 +10,7 @@
 #include "server/store/database.h"
 #include "server/store/group_commit.h"
 #include "server/store/idle_connections.h"
+#include "server/store/wal_checkpointer.h"
 
 namespace dh::server {
 
@@ -24,6 +25,9 @@ public:
     // BEGIN IMMEDIATE (the write lock before any read); with synchronous=FULL the shared commit is on disk
     // before transact returns.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
+    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
+        writer_->inNextBatch(std::move(work), std::move(done));
+    }
     WriterFigures writerFigures() const override { return writer_->figures(); }
 
     struct Connection;
@@ -34,6 +38,7 @@ private:
 
     std::string path_;
     IdleConnections<Connection> idle_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // before the writer, whose connection it watches
     // Writers of this process queue in the writer rather than in SQLite's busy handler, which sleeps and
     // retries and lets a waiting writer miss the lock again and again under load (seconds of tail latency).
     std::unique_ptr<GroupCommit> writer_;

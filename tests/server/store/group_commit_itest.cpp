@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -27,8 +29,10 @@ TEST_P(GroupCommitStore, AFailingTransactionLosesOnlyItsOwnWrites) {
             try {
                 db->transact(TxMode::Write, [i](SqlSession& s) {
                     s.execute("INSERT INTO scratch (n) VALUES ($1)", {std::int64_t{i}});
-                    if (i % 4 == 0) throw std::runtime_error("refused after writing");  // its row must go
-                    if (i % 4 == 1) s.execute("INSERT INTO no_such_table (n) VALUES (1)", {});  // a failing statement
+                    if (i % 5 == 0) throw std::runtime_error("refused after writing");  // its row must go
+                    if (i % 5 == 1) s.execute("INSERT INTO no_such_table (n) VALUES (1)", {});  // a failing statement
+                    // A statement the store may send without waiting, which fails only when its count comes back.
+                    if (i % 5 == 4) s.executeExpecting("UPDATE scratch SET n = n WHERE n < 0", {}, 1);
                 });
             } catch (const std::exception&) {
                 ++failed;
@@ -37,7 +41,8 @@ TEST_P(GroupCommitStore, AFailingTransactionLosesOnlyItsOwnWrites) {
     }
     go = true;
     for (auto& t : threads) t.join();
-    EXPECT_EQ(failed, kWriters / 2);
+    constexpr int kKept = kWriters * 2 / 5;  // the writers with i % 5 of 2 or 3
+    EXPECT_EQ(failed, kWriters - kKept);
 
     std::vector<std::int64_t> kept;
     db->transact(TxMode::Read, [&](SqlSession& s) {
@@ -46,12 +51,12 @@ TEST_P(GroupCommitStore, AFailingTransactionLosesOnlyItsOwnWrites) {
     });
     std::vector<std::int64_t> expected;
     for (int i = 0; i < kWriters; ++i) {
-        if (i % 4 >= 2) expected.push_back(i);
+        if (i % 5 == 2 || i % 5 == 3) expected.push_back(i);
     }
     EXPECT_EQ(kept, expected);
     const WriterFigures figures = db->writerFigures();
     EXPECT_EQ(figures.queued, 0);
-    EXPECT_EQ(figures.transactions, before + kWriters / 2);
+    EXPECT_EQ(figures.transactions, before + kKept);
     EXPECT_LE(figures.commits, figures.transactions);
 }
 
@@ -89,6 +94,67 @@ TEST_P(GroupCommitStore, TwoWritersTakingRowsInOppositeOrderBothFinish) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(failed, 0);
+    std::vector<std::int64_t> counts;
+    first->transact(TxMode::Read, [&](SqlSession& s) {
+        counts.clear();
+        for (const SqlRow& row : s.query("SELECT n FROM counters ORDER BY id", {})) counts.push_back(row.integer(0));
+    });
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{2 * kEach, 2 * kEach}));
+}
+
+// Whole requests on the writers of two processes (GroupCommit::inNextBatch), each bumping the two rows in the
+// other's order in two transactions. One that meets a row the other holds runs again, whole, in its writer's
+// next batch: every increment is kept once. A read inside the work sees the work's own write.
+TEST_P(GroupCommitStore, AWholeRequestOnTheWriterRunsAgainWholeAndReadsItsOwnWrites) {
+    auto first = openDatabase(database().url(), database().schema());
+    auto second = openDatabase(database().url(), database().schema());
+    first->transact(TxMode::Write, [](SqlSession& s) {
+        s.execute("CREATE TABLE counters (id BIGINT PRIMARY KEY, n BIGINT NOT NULL)", {});
+        s.execute("INSERT INTO counters (id, n) VALUES (1, 0), (2, 0)", {});
+    });
+    const auto bump = [](Database& db, std::int64_t id) {
+        std::int64_t now = 0;
+        db.transact(TxMode::Write, [&](SqlSession& s) {
+            now = s.query(std::string("SELECT n FROM counters WHERE id = $1") + std::string(s.forUpdate()), {id})
+                      .at(0)
+                      .integer(0) + 1;
+            s.execute("UPDATE counters SET n = n + 1 WHERE id = $1", {id});
+        });
+        std::int64_t read = -1;
+        db.transact(TxMode::Read, [&](SqlSession& s) {
+            read = s.query("SELECT n FROM counters WHERE id = $1", {id}).at(0).integer(0);
+        });
+        return now == read;
+    };
+    constexpr int kEach = 12;
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int done = 0;
+    int committed = 0;
+    std::atomic<int> unseen{0};  // reads that missed their own work's write
+    const auto request = [&](Database& db, std::int64_t a, std::int64_t b) {
+        db.inNextBatch(
+            [&, a, b] {
+                if (!bump(db, a)) ++unseen;
+                if (!bump(db, b)) ++unseen;
+            },
+            [&](bool ok) {
+                std::lock_guard lock(mutex);
+                ++done;
+                committed += ok ? 1 : 0;
+                allDone.notify_all();
+            });
+    };
+    for (int i = 0; i < kEach; ++i) {
+        request(*first, 1, 2);
+        request(*second, 2, 1);
+    }
+    {
+        std::unique_lock lock(mutex);
+        allDone.wait(lock, [&] { return done == 2 * kEach; });
+    }
+    EXPECT_EQ(committed, 2 * kEach);
+    EXPECT_EQ(unseen, 0);
     std::vector<std::int64_t> counts;
     first->transact(TxMode::Read, [&](SqlSession& s) {
         counts.clear();
