@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/random.h"
 
@@ -13,15 +15,10 @@ namespace {
 
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
-// Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
-// same collider, fraction and normal to the last bit, ties between overlapping surfaces
-// included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
-// Rays leaving the gathered box, or cast after the broadphase changed, walk the world. Our
-// own walk of the whole broadphase answers as Bullet's does too, long rays included.
-TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
-    World world;
+// Rolling ground of many triangles, a second mesh lying on part of it (equal hits), boxes
+// still and moving, a trigger, and a car.
+testing::TestCar nearLeavesScene(World& world) {
     Physics::install(world);
-    // Rolling ground of many triangles, and a second mesh lying on part of it (equal hits).
     std::vector<Vec3> v;
     std::vector<int> idx;
     for (int z = -4; z <= 4; ++z)
@@ -45,6 +42,17 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     lift->addComponent<Rigidbody>()->setKinematic(true);
     testing::TestCar car = testing::testCar(world, {0, 0.3f, 0});
     world.runFor(0.2);
+    return car;
+}
+
+// Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
+// same collider, fraction and normal to the last bit, ties between overlapping surfaces
+// included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
+// Rays leaving the gathered box, or cast after the broadphase changed, walk the world. Our
+// own walk of the whole broadphase answers as Bullet's does too, long rays included.
+TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
+    World world;
+    testing::TestCar car = nearLeavesScene(world);
 
     auto& bullet = PhysicsSystem::of(world)->bulletWorld();
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
@@ -117,6 +125,46 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
         }
     }
     EXPECT_GT(hits, 300);  // most rays reach something
+}
+
+// Fans of rays from one point through Physics::raycast (the leaves within the fan's reach are
+// gathered at its second ray and serve the rest) answer as Bullet's walk does, to the bit: rays
+// of the fan's length, a longer one that leaves the gathered box, fans of other lengths from
+// the same point, and fans again after a step moved the car.
+TEST(NearLeaves, FansOfRaysGiveTheWorldsOwnAnswers) {
+    World world;
+    testing::TestCar car = nearLeavesScene(world);
+    auto& bullet = PhysicsSystem::of(world)->bulletWorld();
+    Random random(11);
+    int hits = 0;
+    for (int f = 0; f < 30; ++f) {
+        if (f % 10 == 9) world.runFor(Clock::kFixedStep);
+        const Vec3 origin(random.range(-5.0f, 5.0f), random.range(0.1f, 1.2f), random.range(-5.0f, 5.0f));
+        const float length = f % 3 == 0 ? 2.0f : 9.0f;
+        const Rigidbody* ignore = f % 2 ? car.body : nullptr;
+        for (int i = 0; i < 16; ++i) {
+            SCOPED_TRACE(::testing::Message() << "fan " << f << " ray " << i);
+            const float yaw = random.range(-3.2f, 3.2f);
+            const Vec3 dir(std::sin(yaw), random.range(-0.5f, 0.1f), std::cos(yaw));
+            const float len = i == 7 ? length * 1.5f : length;
+            RaycastHit hit;
+            const bool got = Physics::raycast(world, origin, dir, len, hit, Physics::kDefaultRaycastLayers, ignore);
+            const Vec3 unit = dir / std::sqrt(glm::dot(dir, dir));  // as raycast makes it
+            const btVector3 from = toBt(origin), to = toBt(origin + unit * len);
+            NearestRay reference;
+            reference.layerMask = Physics::kDefaultRaycastLayers;
+            reference.ignore = ignore;
+            reference.segment(from, to);
+            bullet.rayTest(from, to, reference);
+            ASSERT_EQ(got, reference.collider != nullptr);
+            if (!got) continue;
+            ++hits;
+            ASSERT_EQ(hit.collider, reference.collider);
+            EXPECT_EQ(hit.distance, reference.m_closestHitFraction * len);
+            EXPECT_EQ(hit.normal, toVec3(reference.normal));
+        }
+    }
+    EXPECT_GT(hits, 200);
 }
 
 }  // namespace
