@@ -25,8 +25,9 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     ray.layerMask = layerMask;
     ray.ignore = ignore;
     ray.segment(from, to);
-    NearLeaves* near = nearLeaves(from, to);
-    if (!near && fanLeaves_->holds(generation_, from, to)) near = fanLeaves_.get();
+    // Any gathering that holds the ray gives the walk's answer; the fan's is tried first, as
+    // most rays are of a fan.
+    NearLeaves* near = fanLeaves_->holds(generation_, from, to) ? fanLeaves_.get() : nearLeaves(from, to);
     if (!near && generation_ == lastWalkGeneration_ && origin == lastWalkOrigin_) {
         // A second ray from where the last walked one started: more of a fan are likely to
         // follow, and one gathering of the leaves within its reach is cheaper than a walk each.
