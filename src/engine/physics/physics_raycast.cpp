@@ -10,6 +10,9 @@ namespace {
 
 // World units the box around a fan's start is grown by (NearLeaves holds rays within half of it).
 constexpr float kFanPad = 0.2f;
+// Longest ray of a fan gathered for: the leaves of a wider box, tested one by one, would cost
+// more than the walks.
+constexpr float kFanReach = 40.0f;
 
 }  // namespace
 
@@ -28,7 +31,7 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float len
     // Any gathering that holds the ray gives the walk's answer; the fan's is tried first, as
     // most rays are of a fan.
     NearLeaves* near = fanLeaves_->holds(generation_, from, to) ? fanLeaves_.get() : nearLeaves(from, to);
-    if (!near && generation_ == lastWalkGeneration_ && origin == lastWalkOrigin_) {
+    if (!near && length <= kFanReach && generation_ == lastWalkGeneration_ && origin == lastWalkOrigin_) {
         // A second ray from where the last walked one started: more of a fan are likely to
         // follow, and one gathering of the leaves within its reach is cheaper than a walk each.
         const btVector3 reach(length, length, length);
