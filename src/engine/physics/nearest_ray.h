@@ -135,10 +135,25 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     // A static mesh, through its ray tree (from node `start`), in its own frame as Bullet casts
     // into it.
     void castTree(const btCollisionObject& o, const TriangleRayTree& tree, int start = 0) {
+        if (unmoved(o.getWorldTransform()) && nonZero(from) && nonZero(to)) {
+            // A mesh at the world's origin, unturned (a track's): the ray in its frame is the
+            // ray itself, as the inverse pose would give it (only a zero coordinate could come
+            // out with another sign).
+            MeshHits hits(from, to, *this, o);
+            tree.cast(hits.m_from, hits.m_to, hits, start);
+            return;
+        }
         const btTransform toLocal = o.getWorldTransform().inverse();
         MeshHits hits(toLocal * from, toLocal * to, *this, o);
         tree.cast(hits.m_from, hits.m_to, hits, start);
     }
+    static bool unmoved(const btTransform& pose) {
+        const btMatrix3x3& b = pose.getBasis();
+        const btVector3& p = pose.getOrigin();
+        return b[0] == btVector3(1, 0, 0) && b[1] == btVector3(0, 1, 0) && b[2] == btVector3(0, 0, 1) &&
+               p.x() == 0 && p.y() == 0 && p.z() == 0;
+    }
+    static bool nonZero(const btVector3& v) { return v.x() != 0 && v.y() != 0 && v.z() != 0; }
 
     // Whether this ray may meet the object at all (not the ignored body, not a trigger when
     // solid shapes only), and a collider's own object on top of that (its layer in the mask).
