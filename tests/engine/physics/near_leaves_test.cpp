@@ -31,6 +31,11 @@ testing::TestCar nearLeavesScene(World& world) {
     world.createObject("ground")->addComponent<MeshCollider>()->setMesh(v, idx);
     world.createObject("patch")->addComponent<MeshCollider>()->setMesh(
         {v[30], v[31], v[39], v[40]}, {0, 2, 1, 1, 2, 3});
+    // A mesh moved and turned off the world's origin: rays meet it in its own frame.
+    GameObject* ramp = world.createObject("ramp");
+    ramp->transform().setPosition({2.5f, 0.3f, -2.5f});
+    ramp->transform().setEulerAngles({10.0f, 35.0f, 0.0f});
+    ramp->addComponent<MeshCollider>()->setMesh({{-2, 0, -2}, {2, 0, -2}, {-2, 0.8f, 2}, {2, 0.8f, 2}}, {0, 2, 1, 1, 2, 3});
     testing::box(world, "kerb", {1.0f, 0.1f, -1.0f}, {0.4f, 0.3f, 3.0f});
     testing::box(world, "gate", {-1.0f, 0.5f, 0.0f}, {4.0f, 1.0f, 0.2f}, true);  // triggers are never met
     GameObject* crate = testing::box(world, "crate", {-1.5f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f});
@@ -130,22 +135,26 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
 // Fans of rays from one point through Physics::raycast (the leaves within the fan's reach are
 // gathered at its second ray and serve the rest) answer as Bullet's walk does, to the bit: rays
 // of the fan's length, a longer one that leaves the gathered box, fans of other lengths from
-// the same point, and fans again after a step moved the car.
+// the same point, rays with a zero coordinate, a mesh off the origin, and fans again after a
+// step moved the car.
 TEST(NearLeaves, FansOfRaysGiveTheWorldsOwnAnswers) {
     World world;
     testing::TestCar car = nearLeavesScene(world);
     auto& bullet = PhysicsSystem::of(world)->bulletWorld();
     Random random(11);
-    int hits = 0;
+    int hits = 0, rampHits = 0;
     for (int f = 0; f < 30; ++f) {
         if (f % 10 == 9) world.runFor(Clock::kFixedStep);
-        const Vec3 origin(random.range(-5.0f, 5.0f), random.range(0.1f, 1.2f), random.range(-5.0f, 5.0f));
+        // Every fifth fan starts on the plane x = 0, some of its rays staying on it (a zero
+        // coordinate, which a mesh's frame must keep as Bullet's transform gives it).
+        const bool onPlane = f % 5 == 4;
+        const Vec3 origin(onPlane ? 0.0f : random.range(-5.0f, 5.0f), random.range(0.1f, 1.2f), random.range(-5.0f, 5.0f));
         const float length = f % 3 == 0 ? 2.0f : 9.0f;
         const Rigidbody* ignore = f % 2 ? car.body : nullptr;
         for (int i = 0; i < 16; ++i) {
             SCOPED_TRACE(::testing::Message() << "fan " << f << " ray " << i);
             const float yaw = random.range(-3.2f, 3.2f);
-            const Vec3 dir(std::sin(yaw), random.range(-0.5f, 0.1f), std::cos(yaw));
+            const Vec3 dir(onPlane && i % 2 ? 0.0f : std::sin(yaw), random.range(-0.5f, 0.1f), std::cos(yaw));
             const float len = i == 7 ? length * 1.5f : length;
             RaycastHit hit;
             const bool got = Physics::raycast(world, origin, dir, len, hit, Physics::kDefaultRaycastLayers, ignore);
@@ -160,11 +169,21 @@ TEST(NearLeaves, FansOfRaysGiveTheWorldsOwnAnswers) {
             if (!got) continue;
             ++hits;
             ASSERT_EQ(hit.collider, reference.collider);
+            if (hit.gameObject->name() == "ramp") {
+                // Bullet's own mesh walk, apart from our trees, meets the turned mesh there too.
+                btCollisionWorld::ClosestRayResultCallback plain(from, to);
+                bullet.rayTest(from, to, plain);
+                if (plain.m_collisionObject == reference.m_collisionObject) {
+                    ++rampHits;
+                    EXPECT_EQ(plain.m_closestHitFraction, reference.m_closestHitFraction);
+                }
+            }
             EXPECT_EQ(hit.distance, reference.m_closestHitFraction * len);
             EXPECT_EQ(hit.normal, toVec3(reference.normal));
         }
     }
     EXPECT_GT(hits, 200);
+    EXPECT_GT(rampHits, 10);
 }
 
 }  // namespace
