@@ -19,8 +19,10 @@ namespace dh {
 
 class NearLeaves {
 public:
-    NearLeaves() {
-        near_.reserve(24);
+    // narrowTrees: a mesh's tree is walked from below the nodes the box cannot reach (worth it
+    // for a small box; a wide one starts near the root anyway).
+    explicit NearLeaves(std::size_t capacity = 24, bool narrowTrees = true) : narrowTrees_(narrowTrees) {
+        near_.reserve(capacity);
         stack_.reserve(64);
     }
 
@@ -51,7 +53,7 @@ public:
                 const TriangleRayTree* tree =
                     o->getUserIndex() == kOwnsCollider ? TriangleRayTree::of(*o->getCollisionShape()) : nullptr;
                 Near n{node, o, tree, 0};
-                if (n.tree && (n.start = treeStart(*o, *n.tree, boxLo, boxHi)) < 0) continue;  // no triangle near
+                if (n.tree && narrowTrees_ && (n.start = treeStart(*o, *n.tree, boxLo, boxHi)) < 0) continue;  // none near
                 near_.push_back(n);
             }
         }
@@ -118,6 +120,7 @@ private:
     btVector3 holdMin_{0, 0, 0}, holdMax_{0, 0, 0};
     std::uint64_t generation_ = 0;
     bool gathered_ = false;
+    bool narrowTrees_;
 };
 
 }  // namespace dh

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/game_object.h"
 #include "engine/physics/bullet_world.h"
@@ -132,10 +135,25 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     // A static mesh, through its ray tree (from node `start`), in its own frame as Bullet casts
     // into it.
     void castTree(const btCollisionObject& o, const TriangleRayTree& tree, int start = 0) {
+        if (unmoved(o.getWorldTransform()) && nonZero(from) && nonZero(to)) {
+            // A mesh at the world's origin, unturned (a track's): the ray in its frame is the
+            // ray itself, as the inverse pose would give it (only a zero coordinate could come
+            // out with another sign).
+            MeshHits hits(from, to, *this, o);
+            tree.cast(hits.m_from, hits.m_to, hits, start);
+            return;
+        }
         const btTransform toLocal = o.getWorldTransform().inverse();
         MeshHits hits(toLocal * from, toLocal * to, *this, o);
         tree.cast(hits.m_from, hits.m_to, hits, start);
     }
+    static bool unmoved(const btTransform& pose) {
+        const btMatrix3x3& b = pose.getBasis();
+        const btVector3& p = pose.getOrigin();
+        return b[0] == btVector3(1, 0, 0) && b[1] == btVector3(0, 1, 0) && b[2] == btVector3(0, 0, 1) &&
+               p.x() == 0 && p.y() == 0 && p.z() == 0;
+    }
+    static bool nonZero(const btVector3& v) { return v.x() != 0 && v.y() != 0 && v.z() != 0; }
 
     // Whether this ray may meet the object at all (not the ignored body, not a trigger when
     // solid shapes only), and a collider's own object on top of that (its layer in the mask).
@@ -199,13 +217,35 @@ struct SingleRay {
         fromPose.setOrigin(f);
         toPose.setIdentity();
         toPose.setOrigin(t);
+#if defined(__SSE__)
+        from4_ = _mm_setr_ps(f.x(), f.y(), f.z(), 0.0f);
+        inverse4_ = _mm_setr_ps(inverse.x(), inverse.y(), inverse.z(), 1.0f);
+        backwards4_ = _mm_cmplt_ps(inverse4_, _mm_setzero_ps());
+#endif
     }
 
-    // The broadphase walk's test of a leaf's volume.
+    // The broadphase walk's test of a leaf's volume (btRayAabb2).
     bool enters(const btDbvtNode& leaf) const {
+#if defined(__SSE__)
+        // The same differences and products four lanes at once, then btRayAabb2's comparisons
+        // in its order, without its branches on the larger and smaller: the same answer.
+        const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(leaf.volume.Mins().m_floats), from4_), inverse4_);
+        const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(leaf.volume.Maxs().m_floats), from4_), inverse4_);
+        alignas(16) float n[4], f[4];  // the sides entered by and left by
+        _mm_store_ps(n, _mm_or_ps(_mm_and_ps(backwards4_, hi), _mm_andnot_ps(backwards4_, lo)));
+        _mm_store_ps(f, _mm_or_ps(_mm_and_ps(backwards4_, lo), _mm_andnot_ps(backwards4_, hi)));
+        if ((n[0] > f[1]) | (n[1] > f[0])) return false;
+        float tmin = n[1] > n[0] ? n[1] : n[0];
+        float tmax = f[1] < f[0] ? f[1] : f[0];
+        if ((tmin > f[2]) | (n[2] > tmax)) return false;
+        tmin = n[2] > tmin ? n[2] : tmin;
+        tmax = f[2] < tmax ? f[2] : tmax;
+        return (tmin < lambdaMax) & (tmax > 0.0f);
+#else
         const btVector3 bounds[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
         btScalar tmin = 1.0f;
         return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+#endif
     }
 
     // The callback's own test of the leaf's object.
@@ -218,6 +258,9 @@ struct SingleRay {
     unsigned int signs[3];
     btScalar lambdaMax;
     btTransform fromPose, toPose;
+#if defined(__SSE__)
+    __m128 from4_, inverse4_, backwards4_;  // for enters()
+#endif
 };
 
 }  // namespace dh

@@ -118,16 +118,23 @@ void PhysicsSystem::tidyStillTree() {
 // Rays between steps may use the leaves around the cars; gathered once per change of the
 // broadphase, they serve the cars' floor probes and then the wheel rays of the next step.
 NearLeaves* PhysicsSystem::nearLeaves(const btVector3& from, const btVector3& to) {
-    for (Rigidbody* r : live_) {
-        if (!r->vehicle_ || r->vehicle_->getNumWheels() == 0) continue;
-        NearLeaves& near = r->raycaster_->near;
-        if (!near.current(generation_)) {
-            btVector3 lo, hi;
-            wheelRayBox(*r->vehicle_, lo, hi);
-            near.gather(bullet_->broadphase, lo, hi, kNearPad, generation_);
+    if (carLeavesGeneration_ != generation_) {
+        // Once per change: every car's leaves, and a flat list of them for the rays to try.
+        carLeaves_.clear();
+        for (Rigidbody* r : live_) {
+            if (!r->vehicle_ || r->vehicle_->getNumWheels() == 0) continue;
+            NearLeaves& near = r->raycaster_->near;
+            if (!near.current(generation_)) {
+                btVector3 lo, hi;
+                wheelRayBox(*r->vehicle_, lo, hi);
+                near.gather(bullet_->broadphase, lo, hi, kNearPad, generation_);
+            }
+            carLeaves_.push_back(&near);
         }
-        if (near.holds(generation_, from, to)) return &near;
+        carLeavesGeneration_ = generation_;
     }
+    for (NearLeaves* near : carLeaves_)
+        if (near->holds(generation_, from, to)) return near;
     return nullptr;
 }
 

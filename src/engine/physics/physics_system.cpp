@@ -112,7 +112,8 @@ LastLookup gLast;
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world)
-    : world_(world), bullet_(std::make_unique<BulletWorld>()), broadphaseRay_(std::make_unique<BroadphaseRay>()) {}
+    : world_(world), bullet_(std::make_unique<BulletWorld>()), broadphaseRay_(std::make_unique<BroadphaseRay>()),
+      fanLeaves_(std::make_unique<NearLeaves>(64, false)) {}
 
 PhysicsSystem::~PhysicsSystem() {
     if (gLast.system == this) gLast = {};

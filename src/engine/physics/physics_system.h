@@ -157,6 +157,13 @@ private:
     World& world_;
     std::unique_ptr<BulletWorld> bullet_;
     std::unique_ptr<BroadphaseRay> broadphaseRay_;  // the walk of Physics::raycast
+    // Leaves around the start of a fan of rays (many from one point, as a car's target rays):
+    // gathered at the fan's second ray, they serve the rest of it. See raycast().
+    std::unique_ptr<NearLeaves> fanLeaves_;
+    std::vector<NearLeaves*> carLeaves_;            // the cars' own, see nearLeaves()
+    std::uint64_t carLeavesGeneration_ = ~0ull;    // the generation they were listed at
+    Vec3 lastWalkOrigin_{0.0f};                    // where the last ray that walked the broadphase started
+    std::uint64_t lastWalkGeneration_ = ~0ull;     // at this generation
     std::vector<Collider*> pendingColliders_;
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<WheelCollider*> pendingWheels_;

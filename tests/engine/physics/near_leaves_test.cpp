@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/random.h"
 
@@ -13,15 +15,10 @@ namespace {
 
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
-// Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
-// same collider, fraction and normal to the last bit, ties between overlapping surfaces
-// included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
-// Rays leaving the gathered box, or cast after the broadphase changed, walk the world. Our
-// own walk of the whole broadphase answers as Bullet's does too, long rays included.
-TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
-    World world;
+// Rolling ground of many triangles, a second mesh lying on part of it (equal hits), boxes
+// still and moving, a trigger, and a car.
+testing::TestCar nearLeavesScene(World& world) {
     Physics::install(world);
-    // Rolling ground of many triangles, and a second mesh lying on part of it (equal hits).
     std::vector<Vec3> v;
     std::vector<int> idx;
     for (int z = -4; z <= 4; ++z)
@@ -34,6 +31,11 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     world.createObject("ground")->addComponent<MeshCollider>()->setMesh(v, idx);
     world.createObject("patch")->addComponent<MeshCollider>()->setMesh(
         {v[30], v[31], v[39], v[40]}, {0, 2, 1, 1, 2, 3});
+    // A mesh moved and turned off the world's origin: rays meet it in its own frame.
+    GameObject* ramp = world.createObject("ramp");
+    ramp->transform().setPosition({2.5f, 0.3f, -2.5f});
+    ramp->transform().setEulerAngles({10.0f, 35.0f, 0.0f});
+    ramp->addComponent<MeshCollider>()->setMesh({{-2, 0, -2}, {2, 0, -2}, {-2, 0.8f, 2}, {2, 0.8f, 2}}, {0, 2, 1, 1, 2, 3});
     testing::box(world, "kerb", {1.0f, 0.1f, -1.0f}, {0.4f, 0.3f, 3.0f});
     testing::box(world, "gate", {-1.0f, 0.5f, 0.0f}, {4.0f, 1.0f, 0.2f}, true);  // triggers are never met
     GameObject* crate = testing::box(world, "crate", {-1.5f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f});
@@ -45,6 +47,17 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
     lift->addComponent<Rigidbody>()->setKinematic(true);
     testing::TestCar car = testing::testCar(world, {0, 0.3f, 0});
     world.runFor(0.2);
+    return car;
+}
+
+// Rays over gathered broadphase leaves answer exactly as a walk of the whole world does: the
+// same collider, fraction and normal to the last bit, ties between overlapping surfaces
+// included; wheel rays (solid shapes, not their own car) and plain ones (triggers seen) alike.
+// Rays leaving the gathered box, or cast after the broadphase changed, walk the world. Our
+// own walk of the whole broadphase answers as Bullet's does too, long rays included.
+TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
+    World world;
+    testing::TestCar car = nearLeavesScene(world);
 
     auto& bullet = PhysicsSystem::of(world)->bulletWorld();
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(bullet.getBroadphase());
@@ -117,6 +130,60 @@ TEST(NearLeaves, GatheredLeavesGiveTheWorldsOwnAnswers) {
         }
     }
     EXPECT_GT(hits, 300);  // most rays reach something
+}
+
+// Fans of rays from one point through Physics::raycast (the leaves within the fan's reach are
+// gathered at its second ray and serve the rest) answer as Bullet's walk does, to the bit: rays
+// of the fan's length, a longer one that leaves the gathered box, fans of other lengths from
+// the same point, rays with a zero coordinate, a mesh off the origin, and fans again after a
+// step moved the car.
+TEST(NearLeaves, FansOfRaysGiveTheWorldsOwnAnswers) {
+    World world;
+    testing::TestCar car = nearLeavesScene(world);
+    auto& bullet = PhysicsSystem::of(world)->bulletWorld();
+    Random random(11);
+    int hits = 0, rampHits = 0;
+    for (int f = 0; f < 30; ++f) {
+        if (f % 10 == 9) world.runFor(Clock::kFixedStep);
+        // Every fifth fan starts on the plane x = 0, some of its rays staying on it (a zero
+        // coordinate, which a mesh's frame must keep as Bullet's transform gives it).
+        const bool onPlane = f % 5 == 4;
+        const Vec3 origin(onPlane ? 0.0f : random.range(-5.0f, 5.0f), random.range(0.1f, 1.2f), random.range(-5.0f, 5.0f));
+        const float length = f % 3 == 0 ? 2.0f : 9.0f;
+        const Rigidbody* ignore = f % 2 ? car.body : nullptr;
+        for (int i = 0; i < 16; ++i) {
+            SCOPED_TRACE(::testing::Message() << "fan " << f << " ray " << i);
+            const float yaw = random.range(-3.2f, 3.2f);
+            const Vec3 dir(onPlane && i % 2 ? 0.0f : std::sin(yaw), random.range(-0.5f, 0.1f), std::cos(yaw));
+            const float len = i == 7 ? length * 1.5f : length;
+            RaycastHit hit;
+            const bool got = Physics::raycast(world, origin, dir, len, hit, Physics::kDefaultRaycastLayers, ignore);
+            const Vec3 unit = dir / std::sqrt(glm::dot(dir, dir));  // as raycast makes it
+            const btVector3 from = toBt(origin), to = toBt(origin + unit * len);
+            NearestRay reference;
+            reference.layerMask = Physics::kDefaultRaycastLayers;
+            reference.ignore = ignore;
+            reference.segment(from, to);
+            bullet.rayTest(from, to, reference);
+            ASSERT_EQ(got, reference.collider != nullptr);
+            if (!got) continue;
+            ++hits;
+            ASSERT_EQ(hit.collider, reference.collider);
+            if (hit.gameObject->name() == "ramp") {
+                // Bullet's own mesh walk, apart from our trees, meets the turned mesh there too.
+                btCollisionWorld::ClosestRayResultCallback plain(from, to);
+                bullet.rayTest(from, to, plain);
+                if (plain.m_collisionObject == reference.m_collisionObject) {
+                    ++rampHits;
+                    EXPECT_EQ(plain.m_closestHitFraction, reference.m_closestHitFraction);
+                }
+            }
+            EXPECT_EQ(hit.distance, reference.m_closestHitFraction * len);
+            EXPECT_EQ(hit.normal, toVec3(reference.normal));
+        }
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(rampHits, 10);
 }
 
 }  // namespace
