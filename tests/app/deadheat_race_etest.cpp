@@ -173,7 +173,7 @@ TEST(ProgramRace, TimeOnThePausePageIsNotTheRaces) {
 // SDL's offscreen one and the sound goes to SDL's disk driver, whose file must hold the
 // countdown and the engine, not silence.
 TEST(ProgramRace, AWindowedRaceIsHeard) {
-    const fs::path home = fs::temp_directory_path() / "deadheat-race-sound-etest";
+    const fs::path home = fs::temp_directory_path() / ("deadheat-race-sound-etest-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path sound = home / "sound.raw";
