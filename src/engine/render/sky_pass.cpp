@@ -274,7 +274,14 @@ void SkyPass::draw(const SceneView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(domeVao_);
-    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    // Only the rows the floor leaves open: those below it would only be depth-tested away, which
+    // on a software rasterizer costs about as much as half the sky. The 0.05 covers the rows'
+    // straight edges sagging below their corners' height.
+    const float lowest = (0.5f - view.skyBelowHorizon / kPi) * kRows - 0.05f;
+    const int firstRow = std::clamp(static_cast<int>(std::floor(lowest)), 0, kRows - 1);
+    const int skipped = firstRow * kColumns * 6;
+    glDrawElements(GL_TRIANGLES, domeIndexCount_ - skipped, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(skipped) * sizeof(std::uint16_t)));
     if (s.sunSize > 0.0f) {
         // The square reaches a little past the disc's soft edge, at 1.25 times its radius.
         const float reach = std::tan(std::min(s.sunSize * 1.25f * 1.1f, 1.2f));
