@@ -21,10 +21,14 @@ void moveTo(GameObject* icon, float y, double seconds) {
 }  // namespace
 
 Routine adminRace::playerLoot() {
+    // The window shows an icon from the moment it opens: the first in the centre, the next below
+    // it to rise first, the last above. With all three at a place the frame showed empty.
+    place(powers[0], 0.0f);
+    place(powers[1], -kRoulettePlace);
+    place(powers[2], kRoulettePlace);
     scene::setActive(bottonPower, true);
     scene::scalePopUp(bottonPower, true, 0.1);
     co_await wait(0.1);
-    for (GameObject* icon : powers) place(icon, kRoulettePlace);
     const int loot = world().random().range(0, 2);
     const int roulette = world().random().range(5, 6);
     int i = 0;

@@ -7,6 +7,8 @@
 
 #include "content/fonts.h"
 #include "content/mesh_builder.h"
+#include "content/mesh_shapes.h"
+#include "content/skies.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/render/renderer.h"
@@ -177,6 +179,45 @@ TEST(MeshRender, MultisamplesOnAGpuOnlyUnlessAskedFor) {
         EXPECT_EQ(renderer->softwareRasterizer(), software);
         const int want = asked == Renderer::Options::kAutoSamples ? (software ? 0 : 4) : asked;
         EXPECT_EQ(renderer->multisamples(), std::min(want, static_cast<int>(most))) << "asked " << asked;
+    }
+}
+
+// The sky below the horizon is left out where the scene's floor hides it: the frame must come
+// out the same as with all of it, wherever the camera stands over the floor and however it looks.
+TEST(MeshRender, SkyLeftOutUnderTheFloorChangesNoPixel) {
+    struct View {
+        const char* what;
+        Vec3 position;
+        Vec3 euler;  // pitch down, heading
+    };
+    const View views[] = {
+        {"driver's eye over the middle", {0, 3, 0}, {10, 0, 0}},
+        {"near the edge, looking out past it", {0, 3, 85}, {5, 0, 0}},
+        {"high up near a corner, looking out", {90, 60, 90}, {20, 45, 0}},
+        {"a corner, looking back in", {95, 2, -95}, {-5, 300, 0}},
+    };
+    for (const View& v : views) {
+        PixelImage frames[2];
+        for (bool floor : {false, true}) {
+            World world;
+            auto* settings = world.addSystem<RenderSettings>();
+            settings->clearColor = {1, 0, 1};  // shows wherever neither the sky nor the floor is drawn
+            world.input().setScreenSize(320, 180);
+            GameObject* sun = world.createObject("Sun");
+            applySky(skyPreset(SkyKind::ClearDay), *settings, sun->addComponent<Light>());
+            if (floor) settings->floor = {true, 0.0f, {-100, -100}, {100, 100}};
+            GameObject* cam = world.createObject("Camera");
+            cam->addComponent<Camera>()->farClip = 400.0f;
+            cam->transform().setPosition(v.position);
+            cam->transform().setEulerAngles(v.euler);
+            GameObject* ground = world.createObject("Ground");
+            auto* r = ground->addComponent<MeshRenderer>();
+            r->mesh = makePlane({200, 200});
+            r->material = makeMaterial("ground", {0.3f, 0.6f, 0.2f, 1});
+            world.runFrames(1);
+            frames[floor] = renderFrame(world);
+        }
+        EXPECT_EQ(frames[0].rgba, frames[1].rgba) << v.what;
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/race_world.h"
 
 namespace dh {
@@ -22,7 +25,14 @@ TEST_F(Power, TheRouletteLeavesOnePowerAfterTwoToThreeSecondsWithItsIconInTheWin
         me->carloot = CarLoot::empty;
         r.race->startRoutine(r.race->playerLoot());
         EXPECT_TRUE(r.race->bottonPower->activeSelf());
-        r.world.runFor(1.9);
+        // Never an empty frame: some icon is at least half in the window at every step.
+        for (double t = 0.0; t < 1.9; t += 1.0 / 60.0) {
+            float nearest = adminRace::kRoulettePlace;
+            for (GameObject* icon : r.race->powers)
+                nearest = std::min(nearest, std::abs(icon->transform().localPosition().y));
+            ASSERT_LE(nearest, 0.5f * adminRace::kRoulettePlace + 1e-3f) << "seed " << seed << " at " << t << " s";
+            r.world.runFor(1.0 / 60.0);
+        }
         EXPECT_EQ(me->carloot, CarLoot::empty) << "the loot is set only when the roulette stops";
         r.world.runFor(1.2);
         ASSERT_NE(me->carloot, CarLoot::empty);

@@ -12,6 +12,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/random.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/render_model/render_settings.h"
 #include "engine/world.h"
 #include "content/mesh_shapes.h"
 #include "race/goal.h"
@@ -169,6 +170,8 @@ BuiltTrack buildTrack(World& w, const TrackLayout& t, unsigned seed, const std::
     auto* slab = ground->addComponent<BoxCollider>();
     slab->setSize(Vec3(size.x, 2.0f, size.y));
     slab->setCenter(Vec3(0.0f, -1.0f, 0.0f));
+    if (auto* settings = w.system<RenderSettings>())
+        settings->floor = {true, t.bottomY, Vec2(middle.x, middle.z) - 0.5f * size, Vec2(middle.x, middle.z) + 0.5f * size};
     scenery(w, root, t, seed, clearings);
 
     GameObject* route = w.createObject("Route", root);

@@ -1,5 +1,8 @@
 #include "engine/render/scene_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/game_object.h"
 #include "engine/render_model/camera.h"
 #include "engine/render_model/light.h"
@@ -13,6 +16,19 @@ namespace {
 // Scene colours without a sky: a pale sky above, warm earth below.
 constexpr Vec3 kDefaultAmbientSky{0.62f, 0.70f, 0.82f};
 constexpr Vec3 kDefaultAmbientGround{0.38f, 0.34f, 0.30f};
+
+// Below the floor's edge nearest the camera (as far as the far plane lets the floor show), the
+// floor hides the sky whichever way the camera turns.
+float skyBelowHorizon(const RenderSettings::Floor& floor, const Vec3& camera, float farClip) {
+    const float anyAngle = 0.5f * glm::pi<float>();
+    const float above = camera.y - floor.height;
+    if (!floor.present || above <= 0.0f) return anyAngle;
+    const float edge = std::min({camera.x - floor.min.x, floor.max.x - camera.x, camera.z - floor.min.y,
+                                 floor.max.y - camera.z});
+    const float reach = std::min(edge, std::sqrt(std::max(farClip * farClip - above * above, 0.0f)));
+    if (reach <= 0.0f) return anyAngle;
+    return std::atan2(above, reach);
+}
 
 }  // namespace
 
@@ -54,6 +70,7 @@ SceneView makeSceneView(const World& world, const Camera& camera, const Vec2& si
     v.fogColor = v.sky ? v.sky->horizon : settings->clearColor;
     v.fogStart = settings->fogStart;
     v.fogEnd = settings->fogEnd;
+    v.skyBelowHorizon = skyBelowHorizon(settings->floor, v.cameraPosition, camera.farClip);
     if (const Light* light = Light::main(world)) {
         v.lightDirection = light->direction();
         v.lightColor = light->color * light->intensity;

@@ -31,6 +31,9 @@ struct SceneView {
 
     const SkyMaterial* sky = nullptr;  // nullptr: clear to clearColor
     Vec3 clearColor{0.0f};
+    // How far below the horizon (radians) the sky can show: a right angle unless the scene's
+    // floor covers the view down from some angle.
+    float skyBelowHorizon = 1.5707964f;
     double time = 0.0;  // world seconds, for animated effects
 
     // Frustum planes (xyz normal pointing inside, w offset), normalised.

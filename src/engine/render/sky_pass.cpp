@@ -144,6 +144,18 @@ void main() {
 // texture; fine enough that the texture's coordinates between vertices stay within a texel.
 constexpr int kColumns = 32, kRows = 16;
 constexpr float kPi = 3.14159265f;
+// Below the horizon, where a floor's far edge usually lies, extra rings a few degrees apart, so
+// that little of what the floor hides is drawn (SkyPass::draw starts at the ring under its edge).
+constexpr float kNearHorizonDegrees[] = {-8.0f, -5.0f, -3.0f, -2.0f, -1.0f, -0.5f};
+
+// Heights of the dome's rings from straight down to straight up, radians.
+std::vector<float> ringHeights() {
+    std::vector<float> rings;
+    for (int row = 0; row <= kRows; ++row) rings.push_back((static_cast<float>(row) / kRows - 0.5f) * kPi);
+    for (float d : kNearHorizonDegrees) rings.push_back(glm::radians(d));
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
 
 }  // namespace
 
@@ -168,16 +180,18 @@ SkyPass::SkyPass()
         Vec2 uv;
     };
     std::vector<DomeVertex> vertices;
-    for (int row = 0; row <= kRows; ++row)
+    rings_ = ringHeights();
+    const int rows = static_cast<int>(rings_.size()) - 1;
+    for (float height : rings_)
         for (int column = 0; column <= kColumns; ++column) {
-            const Vec2 uv{static_cast<float>(column) / kColumns, static_cast<float>(row) / kRows};
-            const float heading = uv.x * 2.0f * kPi, height = (uv.y - 0.5f) * kPi;
+            const Vec2 uv{static_cast<float>(column) / kColumns, height / kPi + 0.5f};
+            const float heading = uv.x * 2.0f * kPi;
             vertices.push_back({Vec3(std::cos(height) * std::sin(heading), std::sin(height),
                                      std::cos(height) * std::cos(heading)),
                                 uv});
         }
     std::vector<std::uint16_t> indices;
-    for (int row = 0; row < kRows; ++row)
+    for (int row = 0; row < rows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             const auto at = [](int r, int c) { return static_cast<std::uint16_t>(r * (kColumns + 1) + c); };
             for (std::uint16_t i : {at(row, column), at(row + 1, column), at(row + 1, column + 1), at(row, column),
@@ -274,7 +288,16 @@ void SkyPass::draw(const SceneView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(domeVao_);
-    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    // Only the rows the floor leaves open: those below it would only be depth-tested away, which
+    // on a software rasterizer costs about as much as half the sky. The margin covers the rows'
+    // straight edges sagging below their corners' height (under 0.1 degrees at these columns).
+    const float lowest = -view.skyBelowHorizon - glm::radians(0.1f);
+    int firstRow = 0;
+    while (firstRow + 2 < static_cast<int>(rings_.size()) && rings_[static_cast<std::size_t>(firstRow) + 1] <= lowest)
+        ++firstRow;
+    const int skipped = firstRow * kColumns * 6;
+    glDrawElements(GL_TRIANGLES, domeIndexCount_ - skipped, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(skipped) * sizeof(std::uint16_t)));
     if (s.sunSize > 0.0f) {
         // The square reaches a little past the disc's soft edge, at 1.25 times its radius.
         const float reach = std::tan(std::min(s.sunSize * 1.25f * 1.1f, 1.2f));

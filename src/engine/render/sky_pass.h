@@ -4,6 +4,8 @@
 // frame), on a dome around the camera at the far plane; the sun's disc is drawn sharp over it.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/gl_program.h"
 #include "engine/render/scene_view.h"
 #include "engine/render_model/sky_material.h"
@@ -47,6 +49,7 @@ private:
     GLuint bakeVao_ = 0;  // no attributes: the bake's triangle and the sun's square come from the vertex index
     GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0;
     GLsizei domeIndexCount_ = 0;
+    std::vector<float> rings_;  // the dome's ring heights, radians, from straight down up
     GLuint texture_ = 0;
     GLuint fbo_ = 0;
     Baked baked_;

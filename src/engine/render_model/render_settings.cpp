@@ -15,6 +15,7 @@ void RenderSettings::sceneUnloading() {
     ambientIntensity = defaults.ambientIntensity;
     fogStart = defaults.fogStart;
     fogEnd = defaults.fogEnd;
+    floor = defaults.floor;
 }
 
 }  // namespace dh

@@ -18,6 +18,16 @@ public:
     float fogStart = 80.0f;              // world units from the camera; fog colour = sky horizon
     float fogEnd = 400.0f;               // fogEnd <= fogStart turns fog off
 
+    // A level, opaque floor the scene draws everywhere inside [min, max] (x and z) at `height`:
+    // the sky below the horizon is then drawn only as far down as it can show past the floor's
+    // edge, so the pixels the floor covers are not depth-tested twice.
+    struct Floor {
+        bool present = false;
+        float height = 0.0f;
+        Vec2 min{0.0f}, max{0.0f};
+    };
+    Floor floor;
+
     // Share of the window's pixels the 3D pass renders at (0.5 renders a quarter of the pixels and
     // scales up); the UI is always drawn at full resolution. Clamped to [0.25, 1].
     void setResolutionScale(float scale);
