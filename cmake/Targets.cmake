@@ -2,9 +2,11 @@
 
 function(dh_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
-  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string's inlined code.
+  # GCC 12 at -O2 and up reports false -Wrestrict overlaps and impossible -Wstringop-overflow and
+  # -Warray-bounds sizes inside std::string's inlined code ("/" + std::string(...) and the like),
+  # seen with the precompiled headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
   endif()
   if(DH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
