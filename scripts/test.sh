@@ -11,6 +11,10 @@ jobs=$(nproc)
 cmake -S . -B "$build" -DDH_SANITIZE=ON -DDH_BENCH=OFF -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" >/dev/null
 cmake --build "$build" -j "$jobs"
+# The play command's build too: optimised, the compiler warns about other things than at -O1, and
+# a warning is an error.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF >/dev/null
+cmake --build build -j "$jobs" --target deadheat deadheat-server
 
 export DH_TEST_PG_URL
 DH_TEST_PG_URL=$(bash scripts/test-postgres.sh start)
