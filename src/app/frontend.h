@@ -57,6 +57,10 @@ public:
     // Renders a world of the game's own pictures (the track pictures) into a frame of width x
     // height, without the overlay, and reads it back. The next render() draws the game again.
     virtual PixelImage renderPicture(const World& world, int width, int height) = 0;
+    // What decides how those pictures look besides the scene: the 3D pass's samples and whether
+    // the rasterizer is a software one (its texture filtering is coarser). Kept pictures are
+    // keyed by it.
+    virtual std::string pictureLook() const = 0;
 };
 
 // Loads the module and opens the frontend; nullptr and a reason in `error` when the module, the

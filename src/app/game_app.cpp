@@ -109,6 +109,7 @@ TrackPictureOptions GameApp::trackPictureOptions() const {
         return frontend->renderPicture(world, width, height);
     };
     if (device_) o.gameVersion = device_->appVersion();
+    o.look = frontend_->pictureLook();
     o.cacheFolder = options_.trackPictures.empty() ? trackPictureCacheFolder()
                                                    : std::filesystem::path(options_.trackPictures);
     return o;

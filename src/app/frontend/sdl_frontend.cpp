@@ -102,6 +102,11 @@ public:
         return renderer_->readPixels();
     }
 
+    std::string pictureLook() const override {
+        return "samples " + std::to_string(renderer_->multisamples()) +
+               (renderer_->softwareRasterizer() ? ", software" : ", gpu");
+    }
+
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
     std::unique_ptr<Display> display_;

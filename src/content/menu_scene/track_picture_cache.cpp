@@ -11,14 +11,15 @@ namespace dh {
 
 std::filesystem::path trackPictureCacheFolder() { return userCacheFolder() / "track-pictures"; }
 
-std::string trackPictureKey(const std::string& trackFileBytes, const std::string& gameVersion) {
+std::string trackPictureKey(const std::string& trackFileBytes, const std::string& gameVersion,
+                            const std::string& look) {
     // FNV-1a, 64 bits: a file name, not a defence; any edit of the file changes it.
     std::uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](const std::string& bytes) {
         for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     };
     mix(trackFileBytes);
-    mix("|" + gameVersion + "|" + std::to_string(kTrackPictureVersion) + "|" + std::to_string(kTrackPictureWidth) + "x" +
+    mix("|" + gameVersion + "|" + look + "|" + std::to_string(kTrackPictureVersion) + "|" + std::to_string(kTrackPictureWidth) + "x" +
         std::to_string(kTrackPictureHeight));
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));

@@ -16,8 +16,10 @@ inline constexpr int kTrackPictureVersion = 1;
 std::filesystem::path trackPictureCacheFolder();
 
 // 16 hex digits from the file's bytes, the game's version ("1.0"; a new release draws its
-// scenery anew), kTrackPictureVersion and the picture size.
-std::string trackPictureKey(const std::string& trackFileBytes, const std::string& gameVersion);
+// scenery anew), how the renderer draws (`look`: a GPU's multisampled picture is not a software
+// rasterizer's), kTrackPictureVersion and the picture size.
+std::string trackPictureKey(const std::string& trackFileBytes, const std::string& gameVersion,
+                            const std::string& look = {});
 
 // <folder>/NN-<key>.png
 std::filesystem::path trackPictureFile(const std::filesystem::path& folder, int track, const std::string& key);

@@ -74,7 +74,7 @@ TrackPicture makeTrackPicture(int track, const TrackPictureOptions& options) {
     }
     std::filesystem::path file;
     if (!options.cacheFolder.empty()) {
-        file = trackPictureFile(options.cacheFolder, track, trackPictureKey(bytes, options.gameVersion));
+        file = trackPictureFile(options.cacheFolder, track, trackPictureKey(bytes, options.gameVersion, options.look));
         std::string why;
         if (SpriteRef cached = readSpritePng(file, name, kTrackPictureWidth, kTrackPictureHeight, why))
             return {cached, TrackPictureSource::cache};

@@ -27,6 +27,7 @@ struct TrackPictureOptions {
     std::filesystem::path cacheFolder;  // empty: render each time, keep nothing
     std::string trackFolder;            // empty: assets/tracks
     std::string gameVersion;            // part of the cache key (Device::appVersion)
+    std::string look;                   // part of the cache key: how `render` draws (Frontend::pictureLook)
 };
 
 enum class TrackPictureSource { cache, rendered, standIn };

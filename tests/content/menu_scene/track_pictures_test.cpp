@@ -50,6 +50,7 @@ struct TrackPictures : ::testing::Test {
         options.trackFolder = tracks.string();
         options.cacheFolder = cache;
         options.gameVersion = "1.0";
+        options.look = "samples 0, software";
         options.render = [this](const World& world, int width, int height) {
             ++renders;
             sawTrackAndCamera = world.find("Track") && Camera::main(world);
@@ -63,11 +64,11 @@ struct TrackPictures : ::testing::Test {
     ~TrackPictures() override { fs::remove_all(root); }
 
     fs::path keptFile() const {
-        return trackPictureFile(cache, 0, trackPictureKey(readAll(tracks / "00.json"), options.gameVersion));
+        return trackPictureFile(cache, 0, trackPictureKey(readAll(tracks / "00.json"), options.gameVersion, options.look));
     }
 };
 
-TEST_F(TrackPictures, TheKeyFollowsEveryByteOfTheTrackFileAndTheGameVersion) {
+TEST_F(TrackPictures, TheKeyFollowsEveryByteOfTheTrackFileTheGameVersionAndTheLook) {
     const std::string file = readAll(trackFilePath(0));
     std::string edited = file;
     edited[edited.size() / 2] ^= 1;
@@ -76,6 +77,9 @@ TEST_F(TrackPictures, TheKeyFollowsEveryByteOfTheTrackFileAndTheGameVersion) {
     EXPECT_NE(key, trackPictureKey(edited, "1.0"));
     EXPECT_NE(key, trackPictureKey(file + " ", "1.0"));
     EXPECT_NE(key, trackPictureKey(file, "1.1"));
+    const std::string gpu = trackPictureKey(file, "1.0", "samples 4, gpu");
+    EXPECT_NE(gpu, trackPictureKey(file, "1.0", "samples 0, software"));
+    EXPECT_EQ(gpu, trackPictureKey(file, "1.0", "samples 4, gpu"));
     EXPECT_EQ(key.size(), 16u);
 }
 
