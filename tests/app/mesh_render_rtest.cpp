@@ -50,6 +50,7 @@ struct Case {
     float lightHeading = -1.0f;     // < 0: no light; 0 shines straight at the card's front
     float distance = 5.0f;          // camera to card
     Vec3 left, right;               // colours seen left and right of the centre
+    Vec3 emission{0.0f};
 };
 
 TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
@@ -72,6 +73,14 @@ TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
         {"lit texture", {1, 1, 1, 1}, BlendMode::Opaque, true, true, false, 0, 0, 5, {1, 0, 0}, blue},
         {"far away: fog takes the background colour", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 0, 700,
          blue, blue},
+        {"the colour tints the texture", {0.5f, 1, 1, 1}, BlendMode::Opaque, false, true, false, 0, -1, 5,
+         {0.5f, 0, 0}, blue},
+        {"emission shows on an unlit side", {1, 1, 1, 1}, BlendMode::Opaque, true, false, false, 0, 180, 5,
+         {0.3f, 0.3f, 0}, {0.3f, 0.3f, 0}, {0.3f, 0.3f, 0}},
+        {"emission is added to a lit texture, not tinted by it", {1, 1, 1, 1}, BlendMode::Opaque, true, true, false, 0,
+         180, 5, {0, 0.5f, 0}, {0, 0.5f, 0}, {0, 0.5f, 0}},
+        {"double-sided back face: its own light, the colour and emission", {1, 0, 0, 1}, BlendMode::Opaque, true, false,
+         true, 180, 0, 5, {1, 0, 0.5f}, {1, 0, 0.5f}, {0, 0, 0.5f}},
     };
     for (const Case& c : cases) {
         World world;
@@ -92,6 +101,7 @@ TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
         r->material = makeMaterial("m", c.color, c.lit);
         r->material->blend = c.blend;
         r->material->doubleSided = c.doubleSided;
+        r->material->emission = c.emission;
         if (c.textured) r->material->texture = leftRedRightBlue();
         if (c.lightHeading >= 0.0f) {
             GameObject* sun = world.createObject("Sun");

@@ -4,12 +4,33 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace dh {
+
+namespace {
+
+// The GL driver allocates and frees a few megabytes per draw call (a software rasterizer's vertex
+// and bin buffers). The allocator's default hands the freed top of its heap back to the kernel
+// each time and faults it in again on the next draw: 550 page faults a frame, a quarter of the
+// frame on llvmpipe. Keeping up to 32 MB of free heap costs under 2 MB of peak memory.
+constexpr int kKeptFreeHeap = 32 << 20;
+
+void keepFreedHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Display> Display::open(const Options& options, std::string& error) {
     // The offscreen driver must be chosen before video starts; an explicit SDL_VIDEODRIVER in the
     // environment still wins on screen (x11, wayland).
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    keepFreedHeap();
     // Mouse and touch stay apart: SdlInput maps each itself, so neither is reported twice.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -18,16 +18,23 @@ namespace {
 
 // Light is worked out per vertex: our meshes are flat-shaded, so a face's vertices share its
 // normal and the result is the same as per pixel, at a fraction of the cost in software GL.
-// Fog stays per pixel: the ground is one large quad.
+// The material's colour and emission are folded in there too: the fragment program then reads
+// per-frame uniforms only, so a software rasterizer keeps one fragment state from draw to draw
+// instead of storing a new one at every material. Fog stays per pixel: the ground is one large quad.
 const char* kVertex = R"(
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// rgb what the texel is multiplied by (the colour, lit), a the colour's alpha.
+out vec4 vTint;
 #ifdef TEXTURED
 uniform vec2 uUvScale;
 out vec2 vUv;
+out vec3 vEmission;
 #endif
 #ifdef LIT
 uniform mat3 uNormalMatrix;
@@ -35,9 +42,8 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-out vec3 vLight;
 #ifdef TWO_SIDED
-out vec3 vBackLight;
+out vec3 vBackTint;
 #endif
 vec3 lightFor(vec3 n) {
     float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -50,14 +56,23 @@ out vec3 vFromCamera;
 #endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
-#ifdef TEXTURED
-    vUv = aUv * uUvScale;
-#endif
+    vec3 front = uColor.rgb;
 #ifdef LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vLight = lightFor(n);
+    front *= lightFor(n);
 #ifdef TWO_SIDED
-    vBackLight = lightFor(-n);
+    vBackTint = uColor.rgb * lightFor(-n);
+#endif
+#endif
+#ifdef TEXTURED
+    vUv = aUv * uUvScale;
+    vEmission = uEmission;
+    vTint = vec4(front, uColor.a);
+#else
+    // Untextured: the colour is final here, emission included.
+    vTint = vec4(front + uEmission, uColor.a);
+#ifdef TWO_SIDED
+    vBackTint += uEmission;
 #endif
 #endif
 #ifdef FOG
@@ -69,17 +84,14 @@ void main() {
 
 const char* kFragment = R"(
 precision highp float;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+in vec4 vTint;
+#ifdef TWO_SIDED
+in vec3 vBackTint;
+#endif
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 in vec2 vUv;
-#endif
-#ifdef LIT
-in vec3 vLight;
-#ifdef TWO_SIDED
-in vec3 vBackLight;
-#endif
+in vec3 vEmission;
 #endif
 #ifdef FOG
 uniform vec3 uFogColor;
@@ -88,22 +100,23 @@ in vec3 vFromCamera;
 #endif
 out vec4 outColor;
 void main() {
-#ifdef TEXTURED
-    vec4 base = uColor * texture(uTexture, vUv);
-#else
-    vec4 base = uColor;
-#endif
-    vec3 c = base.rgb;
 #ifdef TWO_SIDED
-    c *= gl_FrontFacing ? vLight : vBackLight;
-#elif defined(LIT)
-    c *= vLight;
+    vec3 tint = gl_FrontFacing ? vTint.rgb : vBackTint;
+#else
+    vec3 tint = vTint.rgb;
 #endif
-    c += uEmission;
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    vec3 c = t.rgb * tint + vEmission;
+    float a = t.a * vTint.a;
+#else
+    vec3 c = tint;
+    float a = vTint.a;
+#endif
 #ifdef FOG
     c = mix(c, uFogColor, clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0));
 #endif
-    outColor = vec4(c, base.a);
+    outColor = vec4(c, a);
 }
 )";
 

@@ -8,6 +8,7 @@
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/label_pass.h"
 #include "engine/render/mesh_pass.h"
+#include "engine/render/mip_chain.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_pass.h"
@@ -68,7 +69,7 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     // Atlas row 0 (v = 0) is its top; the layout's v coordinates count the same way.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, r->font_->atlasWidth(), r->font_->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  r->font_->atlas().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadMipLevels(r->font_->atlas().data(), r->font_->atlasWidth(), r->font_->atlasHeight(), 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/render/mip_chain.h"
+
 namespace dh {
 
 namespace {
@@ -14,7 +16,7 @@ GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy,
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Sprite rows are bottom-up, which is the order GL expects.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadMipLevels(rgba, width, height, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendMipLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
