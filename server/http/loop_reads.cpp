@@ -34,15 +34,16 @@ LoopReads::~LoopReads() {
 bool LoopReads::connected() {
     // A failed one is dropped where none of its calls is running (flushNow, onReadable).
     if (channel_) return !channel_->broken();
+    // At once after a loss; after a connect that failed, not again for a second (it blocks the loop meanwhile).
     const auto now = std::chrono::steady_clock::now();
     if (now < nextAttempt_) return false;
-    nextAttempt_ = now + std::chrono::seconds(1);
     try {
         channel_ = open_();
         watch_ = std::make_unique<Watch>(loop_, channel_->socket());
     } catch (const std::exception&) {
         watch_.reset();
         channel_.reset();
+        nextAttempt_ = now + std::chrono::seconds(1);
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // One event loop's reads through the store's connection of its own (Database::openAsyncReads): statements
 // queued during a turn of the loop leave together at its end, their results are taken when the socket has
-// them, and nobody waits for a thread. A connection that fails is opened again at most once a second; until
-// then query() says no and the caller runs its request where it may block.
+// them, and nobody waits for a thread. A connection that fails is opened again with the next read; a connect
+// that fails is not tried again for a second, and until then query() says no and the caller runs its request
+// where it may block.
 #pragma once
 
 #include <chrono>

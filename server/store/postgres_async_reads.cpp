@@ -12,6 +12,13 @@ namespace dh::server {
 
 namespace {
 
+// Class 08 (connection exception) and 57 (operator intervention: shutdown, a terminated backend).
+bool connectionEnded(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const std::string code = state ? state : "";
+    return code.rfind("08", 0) == 0 || code.rfind("57", 0) == 0;
+}
+
 class PostgresAsyncReads final : public AsyncReads {
 public:
     explicit PostgresAsyncReads(PGconn* conn) : conn_(conn) {}
@@ -93,6 +100,11 @@ public:
                     entry.done({Result::Status::Rows, postgresRows(result), {}});
                 } else if (status == PGRES_PIPELINE_ABORTED) {
                     retry_.push_back(std::move(entry.done));
+                } else if (connectionEnded(result)) {
+                    // The server ended the connection (shut down, or the backend terminated): the statement may
+                    // not have run, and another connection may well run it.
+                    retry_.push_back(std::move(entry.done));
+                    lose(PQresultErrorMessage(result));
                 } else {
                     entry.done({Result::Status::Failed, {}, PQresultErrorMessage(result)});
                 }
@@ -143,7 +155,11 @@ private:
 }  // namespace
 
 std::unique_ptr<AsyncReads> openPostgresAsyncReads(const std::string& url, const std::string& schema) {
-    PGconn* conn = PQconnectdb(url.c_str());
+    // Named, so that the operator (and a test) can tell these connections apart.
+    const std::string name = schema.empty() ? "deadheat-server reads" : "deadheat-server reads " + schema;
+    const char* keywords[] = {"dbname", "application_name", nullptr};
+    const char* values[] = {url.c_str(), name.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     const auto failed = [conn](const std::string& what) {
         const std::string message = what + ": " + PQerrorMessage(conn);
         PQfinish(conn);
