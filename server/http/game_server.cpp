@@ -249,7 +249,9 @@ std::optional<HttpReply> GameServer::Impl::stepRead(const std::shared_ptr<Pendin
         return std::nullopt;
     }
     if (later) pending->answer = std::move(*later);
-    if (!needsWriter) {
+    // A read whose statements keep changing from run to run (none does) would never end here.
+    constexpr int kMostRuns = 64;
+    if (!needsWriter && pending->replay.runs() < kMostRuns) {
         const ReadReplay::Statement& statement = pending->replay.waitingFor();
         const bool sent = reads.query(statement.sql, statement.params, [this, pending, &reads](AsyncReads::Result result) {
             // A lost connection: the request runs again on the writer's, which has its own.

@@ -34,6 +34,10 @@ public:
         SqlParams params;
     };
 
+    ReadReplay() = default;
+    ReadReplay(const ReadReplay&) = delete;  // its session refers to it
+    ReadReplay& operator=(const ReadReplay&) = delete;
+
     // The replay of this thread's run now, or null.
     static ReadReplay* current();
 

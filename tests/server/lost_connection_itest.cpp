@@ -28,7 +28,6 @@ protected:
 };
 
 TEST_P(LostConnection, ReadsAnswerTrulyThroughTheLossAndTheLoopConnectsAgain) {
-    if (GetParam() != kPostgres) GTEST_SKIP() << "SQLite reads have no connection to lose";
     server().player("dev-a");
     const Response before = server().get("getPlayer", {"dev-a", "3", "no"});
     ASSERT_EQ(before.status, 200);
@@ -55,7 +54,8 @@ TEST_P(LostConnection, ReadsAnswerTrulyThroughTheLossAndTheLoopConnectsAgain) {
     EXPECT_EQ(server().record("dev-a").money, money + server().config().game.moneyPacks.at(0));
 }
 
-DH_BACKENDS(LostConnection);
+// SQLite's reads have no connection to lose.
+INSTANTIATE_TEST_SUITE_P(, LostConnection, ::testing::Values(std::string(kPostgres)), backendName);
 
 }  // namespace
 }  // namespace dh::server::testing
