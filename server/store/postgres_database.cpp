@@ -116,7 +116,7 @@ void translated(Run&& run) {
 constexpr int kMaxBatch = 256;
 // Each writer waits for its database round trips and commits in turn; several keep more of them in flight
 // (a player's requests all go to one, so they keep their order).
-constexpr int kWriters = 4;
+constexpr int kWriters = 8;
 
 }  // namespace
 
