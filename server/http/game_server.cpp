@@ -329,8 +329,11 @@ int GameServer::start(const GameServerConfig& config) {
     if (impl_) throw std::runtime_error("game server already started");
     auto impl = std::make_unique<Impl>();
     try {
+        // Each writer waits for its round trips and commits in turn; more of them keep more in flight, as many
+        // as the I/O threads feed: eight for four I/O threads served the game mix faster than four writers,
+        // while processes of one I/O thread each did worse with eight than with four.
         impl->database = openDatabase(config.database.empty() ? defaultDatabaseUrl() : config.database,
-                                      config.databaseSchema);
+                                      config.databaseSchema, std::max(4, 2 * config.http.ioThreads));
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("storage: ") + e.what());
     }

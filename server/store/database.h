@@ -70,6 +70,7 @@ public:
 
 // "sqlite:PATH" or "postgresql://…" (also "postgres://…"). `schema` (PostgreSQL only, may be empty) keeps
 // all tables in that schema, created if missing. Applies the migrations before returning. Throws StoreError.
-std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& schema = {});
+// `writers` (PostgreSQL only; 0: four): writers of this process, a player's requests all to one (SQLite has one).
+std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& schema = {}, int writers = 0);
 
 }  // namespace dh::server

@@ -114,16 +114,14 @@ void translated(Run&& run) {
 }
 
 constexpr int kMaxBatch = 256;
-// Each writer waits for its database round trips and commits in turn; several keep more of them in flight
-// (a player's requests all go to one, so they keep their order).
-constexpr int kWriters = 8;
 
 }  // namespace
 
-PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(std::move(url)), schema_(std::move(schema)) {
+PostgresDatabase::PostgresDatabase(std::string url, std::string schema, int writers)
+    : url_(std::move(url)), schema_(std::move(schema)) {
     if (!schema_.empty() && !isSchemaName(schema_)) throw StoreError("schema name must be lower-case letters, digits, _");
     release(acquire());
-    for (int i = 0; i < kWriters; ++i) {
+    for (int i = 0; i < std::max(1, writers); ++i) {
         writers_.push_back(std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); }, kMaxBatch));
     }
 }

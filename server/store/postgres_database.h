@@ -17,8 +17,10 @@ namespace dh::server {
 
 class PostgresDatabase final : public Database {
 public:
-    // `schema` may be empty (the server's default search path). Connects once to fail early. Throws StoreError.
-    PostgresDatabase(std::string url, std::string schema);
+    // `schema` may be empty (the server's default search path); `writers`: GroupCommit writers, each with a
+    // connection (a player's requests all go to one, so they keep their order). Connects once to fail early.
+    // Throws StoreError.
+    PostgresDatabase(std::string url, std::string schema, int writers);
     ~PostgresDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
