@@ -155,10 +155,11 @@ private:
 }  // namespace
 
 std::unique_ptr<AsyncReads> openPostgresAsyncReads(const std::string& url, const std::string& schema) {
-    // Named, so that the operator (and a test) can tell these connections apart.
+    // Named, so that the operator (and a test) can tell these connections apart; a connect blocks its event
+    // loop, so it gives up after 2 s. Both before the URL, whose own settings win.
     const std::string name = schema.empty() ? "deadheat-server reads" : "deadheat-server reads " + schema;
-    const char* keywords[] = {"dbname", "application_name", nullptr};
-    const char* values[] = {url.c_str(), name.c_str(), nullptr};
+    const char* keywords[] = {"application_name", "connect_timeout", "dbname", nullptr};
+    const char* values[] = {name.c_str(), "2", url.c_str(), nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     const auto failed = [conn](const std::string& what) {
         const std::string message = what + ": " + PQerrorMessage(conn);
