@@ -1,7 +1,8 @@
-// One writer per database: the write transactions of many requests run one after another inside a single
-// database transaction, each in its own savepoint, and share one commit (one fsync). Each caller returns only
-// after that commit, so an answered write is on disk; a transaction that fails rolls back its savepoint and
-// fails alone. Callers queue in arrival order and one thread runs them, so one player's writes keep their order.
+// A writer of a database (a store may keep several, each player's requests all to one): the write transactions
+// of many requests run one after another inside a single database transaction, each in its own savepoint, and
+// share one commit (one fsync). Each caller returns only after that commit, so an answered write is on disk; a
+// transaction that fails rolls back its savepoint and fails alone. Callers queue in arrival order and one
+// thread runs them, so one player's writes keep their order.
 //
 // A whole request may also run on the writer (`inNextBatch`): the event loop that read it hands it over without
 // blocking, every transaction it makes joins the batch, and its answer goes out after the commit. That spares

@@ -1,7 +1,7 @@
 // PostgreSQL behind the storage interface (libpqxx): a pool of reading connections for threads that may block,
-// one more for each event loop (reads answered without a thread, openAsyncReads), one writer connection that
-// commits many requests' transactions at once (GroupCommit), row locks so that several server processes share
-// one database.
+// one more for each event loop (reads answered without a thread, openAsyncReads), writers (GroupCommit) that
+// each commit many requests' transactions at once on a connection of their own, row locks so that the writers
+// and several server processes share one database.
 #pragma once
 
 #include <memory>
