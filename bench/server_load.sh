@@ -106,7 +106,7 @@ prepare_players() {  # base-url
   local base=$1 urls=() i k buyers=()
   for i in $(seq 1 "$players"); do urls+=("$base/getPlayer?text=bench-$i,3,no"); done
   curl -s "${urls[@]}" >/dev/null
-  for k in $(seq 1 20); do  # 2,000,000 coins each: 200 boxes
+  for k in $(seq 1 60); do  # 6,000,000 coins each: 600 boxes (a run at 130 k requests/s buys 13 k a second)
     urls=()
     for i in $(seq 1 "$players"); do urls+=("$base/purchaseMoney?text=bench-$i,4"); done
     curl -s "${urls[@]}" >/dev/null &

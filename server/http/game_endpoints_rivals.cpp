@@ -59,16 +59,17 @@ Reply GameEndpoints::getRivals(const Values& v) {
     const std::int64_t now = clock_();
     Reply reply;
     db_.transact(TxMode::Read, [&](SqlSession& session) {
-        GameTx tx(session);
         std::vector<RivalView> views;
-        for (const std::string& alias : v) {
-            // Only public aliases resolve: a device id is never looked up here.
-            auto view = viewOfAlias(tx, alias, now);
-            if (!view) {
+        // Only public aliases resolve: a device id is never looked up here.
+        for (const AliasHolder& holder : GameTx(session).aliasHolders(v)) {
+            if (holder.player) {
+                views.push_back(rivalViewOf(*holder.player));
+            } else if (holder.driver && holder.group) {
+                views.push_back(generatedView(*holder.driver, *holder.group, config_.season, now));
+            } else {
                 reply = {404, "unknown rival id"};
                 return;
             }
-            views.push_back(std::move(*view));
         }
         reply = {200, rivalListAnswer(views, /*longForm=*/false, now)};
     });

@@ -11,8 +11,10 @@
 
 #include "server/http/access_log.h"
 #include "server/http/game_endpoints.h"
+#include "server/http/loop_reads.h"
 #include "server/http/request_checks.h"
 #include "server/http/server_metrics.h"
+#include "server/store/read_replay.h"
 #include "wire/request_url.h"
 
 namespace dh::server {
@@ -60,6 +62,15 @@ QueryText queryText(std::string_view target) {
     return {true, query.substr(5)};
 }
 
+// A read answered on an event loop runs again for each statement's result: it must draw the same numbers
+// each time (ReadReplay).
+RandomSource replayable(RandomSource source) {
+    return [source = std::move(source)]() -> std::uint64_t {
+        if (ReadReplay* replay = ReadReplay::current()) return replay->draw(source);
+        return source();
+    };
+}
+
 std::int64_t steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -93,6 +104,33 @@ struct GameServer::Impl {
     std::vector<std::string> notes;
 
     bool quickReads = false;  // reads never wait on the network: answered on the I/O threads
+    // Reads on the I/O threads through connections of their own (PostgreSQL), each loop's made on its first
+    // read; declared after `http`: gone before its loops.
+    bool loopReads = false;
+    std::mutex loopReadsMutex;
+    std::vector<std::unique_ptr<LoopReads>> allLoopReads;
+    LoopReads* readsOfThisLoop();
+
+    // A request on its way: what its answer needs, whichever thread gives it.
+    struct Pending {
+        std::string target;
+        std::string client;
+        std::optional<std::vector<std::string>> values;
+        std::chrono::steady_clock::time_point started;
+        HttpAnswer answer;
+        Reply reply;
+        ReadReplay replay;  // a read on the loop
+        std::string_view endpoint() const {
+            const std::string_view t = target;
+            return t.substr(1, t.find('?') - 1);
+        }
+    };
+    // Runs the read as far as its results are in; returns its reply once it has one without waiting on the
+    // first step (`later` set), hands it to `answer` otherwise.
+    std::optional<HttpReply> stepRead(const std::shared_ptr<Pending>& pending, LoopReads& reads, HttpAnswer* later);
+    // Paces the transaction and queues it on the storage's writer, which answers after its commit.
+    void toWriter(const std::shared_ptr<Pending>& pending);
+
     std::optional<HttpReply> serve(const HttpRequest& request, HttpAnswer* later);
     // The request's decoded values (nothing without a query), or the 400 that refuses it.
     static Outcome<std::optional<std::vector<std::string>>> valuesOf(const QueryText& query);
@@ -161,32 +199,92 @@ std::optional<HttpReply> GameServer::Impl::serve(const HttpRequest& request, Htt
             return finish(std::move(*quick), target, client, started);
         }
     }
-    // A transaction runs whole on the storage's writer, which answers after its commit; on PostgreSQL a
-    // getPlayer is mostly a read and goes to a worker.
-    const bool toWriter = GameEndpoints::changesRecords(endpoint) && (quickReads || endpoint != "getPlayer");
-    if (!toWriter) return std::nullopt;
-    if (auto refused = pace(endpoint, values.value(), client)) return finish(std::move(*refused), target, client, started);
-    struct Pending {
-        std::string target;
-        std::string client;
-        std::optional<std::vector<std::string>> values;
-        Reply reply;
-    };
-    auto pending = std::make_shared<Pending>(Pending{request.target, client, std::move(values.value()), {}});
-    try {
-        database->inNextBatch(
-            [this, pending] {
-                const std::string_view t = pending->target;
-                pending->reply = endpoints->handle(t.substr(1, t.find('?') - 1), pending->values);
-            },
-            [this, pending, answer = std::move(*later), started](bool committed) {
-                if (!committed) pending->reply = {503, "storage unavailable"};
-                answer(finish(std::move(pending->reply), pending->target, pending->client, started));
-            });
-    } catch (const StoreError&) {
-        return finish({503, "storage unavailable"}, target, client, started);
+    auto pending = std::make_shared<Pending>();
+    pending->target = request.target;
+    pending->client = client;
+    pending->values = std::move(values.value());
+    pending->started = started;
+    if (loopReads && (endpoint == "getPlayer" || !GameEndpoints::changesRecords(endpoint))) {
+        if (LoopReads* reads = readsOfThisLoop()) return stepRead(pending, *reads, later);
     }
+    // A transaction runs whole on the storage's writer, which answers after its commit; so does a read that
+    // has no loop connection now (a read there runs in the writer's batch).
+    if (!GameEndpoints::changesRecords(endpoint) && !loopReads) return std::nullopt;  // a worker
+    pending->answer = std::move(*later);
+    toWriter(pending);
     return std::nullopt;
+}
+
+LoopReads* GameServer::Impl::readsOfThisLoop() {
+    struct Mine {
+        const Impl* owner = nullptr;
+        LoopReads* reads = nullptr;
+    };
+    thread_local Mine mine;  // an I/O thread serves one transport for all its life
+    if (mine.owner == this) return mine.reads;
+    boost::asio::io_context* loop = HttpTransport::currentLoop();
+    if (!loop) return nullptr;
+    auto reads = std::make_unique<LoopReads>(*loop, [&database = *database] { return database.openAsyncReads(); });
+    mine = {this, reads.get()};
+    std::lock_guard lock(loopReadsMutex);
+    allLoopReads.push_back(std::move(reads));
+    return mine.reads;
+}
+
+std::optional<HttpReply> GameServer::Impl::stepRead(const std::shared_ptr<Pending>& pending, LoopReads& reads,
+                                                    HttpAnswer* later) {
+    std::optional<Reply> reply;
+    bool needsWriter = false;
+    try {
+        ReadReplay::Scope scope(pending->replay);
+        reply = endpoints->answerWithoutWriting(pending->endpoint(), pending->values);
+        needsWriter = !reply;  // getPlayer of a new player, the first read of a season
+    } catch (const ReadSuspended& suspended) {
+        needsWriter = suspended.needsWriter;
+    }
+    if (reply) {
+        HttpReply answer = finish(std::move(*reply), pending->target, pending->client, pending->started);
+        if (later) return answer;
+        pending->answer(std::move(answer));
+        return std::nullopt;
+    }
+    if (later) pending->answer = std::move(*later);
+    // A read whose statements keep changing from run to run (none does) would never end here.
+    constexpr int kMostRuns = 64;
+    if (!needsWriter && pending->replay.runs() < kMostRuns) {
+        const ReadReplay::Statement& statement = pending->replay.waitingFor();
+        const bool sent = reads.query(statement.sql, statement.params, [this, pending, &reads](AsyncReads::Result result) {
+            // A lost connection: the request runs again on the writer's, which has its own.
+            if (result.status == AsyncReads::Result::Status::Lost) return toWriter(pending);
+            pending->replay.answer(std::move(result));
+            stepRead(pending, reads, nullptr);
+        });
+        if (sent) return std::nullopt;
+    }
+    toWriter(pending);
+    return std::nullopt;
+}
+
+void GameServer::Impl::toWriter(const std::shared_ptr<Pending>& pending) {
+    const std::string_view endpoint = pending->endpoint();
+    if (auto refused = pace(endpoint, pending->values, pending->client)) {
+        return pending->answer(finish(std::move(*refused), pending->target, pending->client, pending->started));
+    }
+    const int device = GameEndpoints::deviceIdPosition(endpoint);
+    std::string_view key;
+    if (pending->values && device >= 0 && static_cast<std::size_t>(device) < pending->values->size()) {
+        key = (*pending->values)[static_cast<std::size_t>(device)];
+    }
+    try {
+        database->inNextBatch(key, [this, pending] { pending->reply = endpoints->handle(pending->endpoint(), pending->values); },
+                              [this, pending](bool committed) {
+                                  if (!committed) pending->reply = {503, "storage unavailable"};
+                                  pending->answer(finish(std::move(pending->reply), pending->target, pending->client,
+                                                         pending->started));
+                              });
+    } catch (const StoreError&) {
+        pending->answer(finish({503, "storage unavailable"}, pending->target, pending->client, pending->started));
+    }
 }
 
 HttpReply GameServer::Impl::finish(Reply reply, std::string_view target, const std::string& client,
@@ -231,8 +329,11 @@ int GameServer::start(const GameServerConfig& config) {
     if (impl_) throw std::runtime_error("game server already started");
     auto impl = std::make_unique<Impl>();
     try {
+        // Each writer waits for its round trips and commits in turn; more of them keep more in flight, as many
+        // as the I/O threads feed: eight for four I/O threads served the game mix faster than four writers,
+        // while processes of one I/O thread each did worse with eight than with four.
         impl->database = openDatabase(config.database.empty() ? defaultDatabaseUrl() : config.database,
-                                      config.databaseSchema);
+                                      config.databaseSchema, std::max(4, 2 * config.http.ioThreads));
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("storage: ") + e.what());
     }
@@ -246,12 +347,13 @@ int GameServer::start(const GameServerConfig& config) {
     Clock clock = config.clock ? config.clock : Clock(systemMs);
     impl->endpoints =
         std::make_unique<GameEndpoints>(*impl->database, config.game, std::move(tracks), clock,
-                                       config.random ? lockedRandom(config.random) : systemRandom());
+                                       replayable(config.random ? lockedRandom(config.random) : systemRandom()));
     impl->devicePace = std::make_unique<RateLimiter>(config.devicePace);
     impl->addressPace = std::make_unique<RateLimiter>(config.addressPace);
     impl->trustedProxies = config.trustedProxies;
     impl->accessLog = config.accessLog;
     impl->quickReads = impl->database->dialect() == SqlDialect::Sqlite;  // a local file
+    impl->loopReads = !impl->quickReads;
 
     Impl& self = *impl;
     impl->http = std::make_unique<HttpTransport>(config.http, [&self](const HttpRequest& r, HttpAnswer* later) { return self.serve(r, later); });

@@ -33,6 +33,8 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
+thread_local net::io_context* tLoop = nullptr;  // the loop this I/O thread runs
+
 // What stop() needs of a connection, whatever its stream.
 class SessionBase {
 public:
@@ -418,8 +420,16 @@ int HttpTransport::start(const std::string& host, int port, const TlsFiles& tls)
     t.loopWork.push_back(net::make_work_guard(t.io));
     for (auto& loop : t.moreLoops) t.loopWork.push_back(net::make_work_guard(*loop));
     t.accept();
-    t.ioThreads.emplace_back([&t] { t.io.run(); });
-    for (auto& loop : t.moreLoops) t.ioThreads.emplace_back([&loop = *loop] { loop.run(); });
+    t.ioThreads.emplace_back([&t] {
+        tLoop = &t.io;
+        t.io.run();
+    });
+    for (auto& loop : t.moreLoops) {
+        t.ioThreads.emplace_back([&loop = *loop] {
+            tLoop = &loop;
+            loop.run();
+        });
+    }
     t.live = true;
     return t.port;
 }
@@ -463,5 +473,6 @@ bool HttpTransport::draining() const { return impl_->stopping; }
 bool HttpTransport::running() const { return impl_->live && !impl_->stopping; }
 int HttpTransport::port() const { return impl_->port; }
 const TransportCounts& HttpTransport::counts() const { return impl_->counts; }
+net::io_context* HttpTransport::currentLoop() { return tLoop; }
 
 }  // namespace dh::server

@@ -20,6 +20,10 @@
 #include <optional>
 #include <string>
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace dh::server {
 
 struct HttpLimits {
@@ -91,6 +95,9 @@ public:
     bool running() const;
     int port() const;
     const TransportCounts& counts() const;
+    // The event loop of the calling I/O thread (of any transport), null on every other thread: for a handler
+    // that waits on sockets of its own without blocking the loop.
+    static boost::asio::io_context* currentLoop();
 
     struct Impl;
 

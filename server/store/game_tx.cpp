@@ -317,6 +317,57 @@ std::optional<DriverRow> GameTx::driverByAlias(std::string_view alias) {
                      static_cast<std::uint64_t>(rows[0].integer(3))};
 }
 
+std::vector<AliasHolder> GameTx::aliasHolders(const std::vector<std::string>& aliases) {
+    std::vector<AliasHolder> holders(aliases.size());
+    if (aliases.empty()) return holders;
+    if (s_.dialect() == SqlDialect::Sqlite) {
+        for (std::size_t i = 0; i < aliases.size(); ++i) {
+            holders[i].player = playerByAlias(aliases[i]);
+            if (holders[i].player) continue;
+            holders[i].driver = driverByAlias(aliases[i]);
+            if (holders[i].driver) holders[i].group = group(holders[i].driver->groupId);
+        }
+        return holders;
+    }
+    // Player columns first (as playerFrom reads them), then the driver's and its group's.
+    std::string columns;
+    const std::string all = kPlayerColumns;
+    for (std::size_t from = 0; from < all.size();) {
+        const std::size_t comma = std::min(all.find(", ", from), all.size());
+        columns += "p." + all.substr(from, comma - from) + ", ";
+        from = comma + 2;
+    }
+    std::string wanted;
+    SqlParams params;
+    for (std::size_t i = 0; i < aliases.size(); ++i) {
+        wanted += (i ? ", (" : "(") + std::to_string(i) + ", $" + std::to_string(i + 1) + "::text)";
+        params.emplace_back(aliases[i]);
+    }
+    const auto rows = s_.query(
+        "SELECT " + columns +
+            "d.id, d.alias, d.group_id, d.seed, g.id, g.season, g.bracket, g.created_ms, g.real_seats, a.n FROM (VALUES " +
+            wanted +
+            ") AS a(n, alias) LEFT JOIN players p ON p.alias = a.alias LEFT JOIN generated_drivers d ON p.id IS NULL "
+            "AND d.alias = a.alias LEFT JOIN rival_groups g ON g.id = d.group_id ORDER BY a.n",
+        params);
+    constexpr std::size_t kDriver = 28;
+    constexpr std::size_t kGroup = 32;
+    for (const SqlRow& row : rows) {
+        AliasHolder& h = holders.at(static_cast<std::size_t>(row.integer(kGroup + 5)));
+        if (!row.isNull(0)) {
+            h.player = playerFrom(row);
+        } else if (!row.isNull(kDriver)) {
+            h.driver = DriverRow{row.integer(kDriver), row.text(kDriver + 1), row.integer(kDriver + 2),
+                                 static_cast<std::uint64_t>(row.integer(kDriver + 3))};
+            if (!row.isNull(kGroup)) {
+                h.group = GroupRow{row.integer(kGroup), small(row, kGroup + 1), small(row, kGroup + 2),
+                                   row.integer(kGroup + 3), small(row, kGroup + 4)};
+            }
+        }
+    }
+    return holders;
+}
+
 std::optional<DriverRow> GameTx::driver(std::int64_t id) {
     const auto rows = s_.query("SELECT id, alias, group_id, seed FROM generated_drivers WHERE id = $1", {id});
     if (rows.empty()) return std::nullopt;

@@ -35,6 +35,13 @@ struct DriverRow {
     std::uint64_t seed = 0;
 };
 
+// What a public alias names: a player, or a generated driver with its group (neither: no one).
+struct AliasHolder {
+    std::optional<PlayerRecord> player;
+    std::optional<DriverRow> driver;
+    std::optional<GroupRow> group;  // the driver's
+};
+
 class GameTx {
 public:
     explicit GameTx(SqlSession& session) : s_(session) {}
@@ -78,6 +85,8 @@ public:
     // Generated drivers.
     std::int64_t insertDriver(const std::string& alias, std::int64_t groupId, std::uint64_t seed);
     std::optional<DriverRow> driverByAlias(std::string_view alias);
+    // The holder of each alias, in order: one statement on PostgreSQL (a player first, as playerByAlias).
+    std::vector<AliasHolder> aliasHolders(const std::vector<std::string>& aliases);
     std::optional<DriverRow> driver(std::int64_t id);
 
 private:

@@ -145,60 +145,82 @@ std::size_t GroupCommit::runBatch(std::deque<Job*>& batch) {
         return batch.size();
     }
     std::int64_t kept = 0;
-    std::size_t ran = 0;
-    for (; ran < batch.size(); ++ran) {
+    std::size_t ran = 0;  // jobs done with, in order: kept or failed
+    std::vector<int> attempts(batch.size(), 0);
+    bool busy = false;     // batch[ran] meets a row another process holds: it runs first in the next batch
+    bool committed = false;
+    // What a failure of batch[ran] leads to: run again (a conflict, a few times), the next batch, or its end.
+    const auto failedWith = [&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const StoreBusy&) {
+            busy = true;  // commit the ones before it, which releases their rows, then run it first
+        } catch (const StoreConflict&) {
+            if (++attempts[ran] < kAttempts) return;  // its savepoint is gone: run it again from the start
+            batch[ran]->error = error;
+            ++ran;
+        } catch (...) {
+            batch[ran]->error = error;
+            ++ran;
+        }
+    };
+    // The job before failed only once its last statements were checked: undone, and handled as if it had
+    // failed while it ran.
+    const auto earlierFailed = [&](const EarlierSavepointFailed& late) {
+        --ran;
+        --kept;
+        failedWith(late.error);
+    };
+    while (!committed) {
+        if (busy || ran == batch.size()) {
+            try {
+                connection_->commit();
+                committed = true;
+            } catch (const EarlierSavepointFailed& late) {
+                earlierFailed(late);
+            } catch (...) {
+                connection_->rollback();
+                connection_.reset();  // a fresh connection for the next batch
+                const auto lost = std::make_exception_ptr(StoreError("commit failed"));
+                for (std::size_t i = 0; i < ran; ++i) {
+                    if (!batch[i]->error) batch[i]->error = lost;
+                }
+                return ran;
+            }
+            continue;
+        }
         Job* job = batch[ran];
         const bool first = ran == 0;
-        bool busy = false;
-        for (int attempt = 1;; ++attempt) {
-            try {
-                if (job->body) {
-                    connection_->inSavepoint(*job->body, first);
-                } else {
-                    // The whole request in one savepoint: a StoreBusy of any of its transactions undoes all of it.
-                    connection_->inSavepoint(
-                        [&](SqlSession& session) {
-                            tWorkingFor = this;
-                            currentSession_ = &session;
-                            currentHoldsLocks_ = !first;
-                            currentFailure_ = nullptr;
-                            try {
-                                job->work();
-                            } catch (...) {
-                                tWorkingFor = nullptr;
-                                throw;
-                            }
+        try {
+            if (job->body) {
+                connection_->inSavepoint(*job->body, first);
+            } else {
+                // The whole request in one savepoint: a StoreBusy of any of its transactions undoes all of it.
+                connection_->inSavepoint(
+                    [&](SqlSession& session) {
+                        tWorkingFor = this;
+                        currentSession_ = &session;
+                        currentHoldsLocks_ = !first;
+                        currentFailure_ = nullptr;
+                        try {
+                            job->work();
+                        } catch (...) {
                             tWorkingFor = nullptr;
-                            if (currentFailure_) std::rethrow_exception(currentFailure_);
-                        },
-                        first);
-                }
-                ++kept;
-                break;
-            } catch (const StoreBusy&) {
-                busy = true;  // commit the ones before it, which releases their rows, then run it first
-                break;
-            } catch (const StoreConflict&) {
-                if (attempt < kAttempts) continue;  // its savepoint is gone: run it again from the start
-                job->error = std::current_exception();
-                break;
-            } catch (...) {
-                job->error = std::current_exception();
-                break;
+                            throw;
+                        }
+                        tWorkingFor = nullptr;
+                        if (currentFailure_) std::rethrow_exception(currentFailure_);
+                    },
+                    first);
             }
+            job->error = nullptr;
+            ++kept;
+            ++ran;
+        } catch (const EarlierSavepointFailed& late) {
+            earlierFailed(late);  // then this job again
+        } catch (...) {
+            failedWith(std::current_exception());
         }
-        if (busy) break;
-    }
-    try {
-        connection_->commit();
-    } catch (...) {
-        connection_->rollback();
-        connection_.reset();  // a fresh connection for the next batch
-        const auto lost = std::make_exception_ptr(StoreError("commit failed"));
-        for (std::size_t i = 0; i < ran; ++i) {
-            if (!batch[i]->error) batch[i]->error = lost;
-        }
-        return ran;
     }
     commits_.fetch_add(1, std::memory_order_relaxed);
     transactions_.fetch_add(kept, std::memory_order_relaxed);

@@ -1,7 +1,8 @@
-// One writer per database: the write transactions of many requests run one after another inside a single
-// database transaction, each in its own savepoint, and share one commit (one fsync). Each caller returns only
-// after that commit, so an answered write is on disk; a transaction that fails rolls back its savepoint and
-// fails alone. Callers queue in arrival order and one thread runs them, so one player's writes keep their order.
+// A writer of a database (a store may keep several, each player's requests all to one): the write transactions
+// of many requests run one after another inside a single database transaction, each in its own savepoint, and
+// share one commit (one fsync). Each caller returns only after that commit, so an answered write is on disk; a
+// transaction that fails rolls back its savepoint and fails alone. Callers queue in arrival order and one
+// thread runs them, so one player's writes keep their order.
 //
 // A whole request may also run on the writer (`inNextBatch`): the event loop that read it hands it over without
 // blocking, every transaction it makes joins the batch, and its answer goes out after the commit. That spares
@@ -22,6 +23,13 @@
 
 namespace dh::server {
 
+// Thrown by WriteBatch::inSavepoint and commit when the savepoint before (for commit, the last one) failed only
+// once its statements were checked there: that savepoint is undone, and nothing of the one that met its failure
+// (nor the commit) took effect. Not a std::exception: the request code in between never takes it for its own.
+struct EarlierSavepointFailed {
+    std::exception_ptr error;  // the earlier savepoint's failure
+};
+
 // The writer's open connection, as the store gives it to GroupCommit.
 class WriteBatch {
 public:
@@ -30,12 +38,13 @@ public:
     // Runs `body` in a savepoint; on any exception rolls back to the savepoint and rethrows (a conflict as
     // StoreConflict). `first`: no earlier transaction of the batch holds locks, so this one may wait for
     // another process's; a later one may throw StoreBusy rather than wait (two batches of two processes,
-    // each holding rows the other wants, would otherwise wait for each other).
+    // each holding rows the other wants, would otherwise wait for each other). A store may check the last
+    // statements of a savepoint only with the next one, or the commit (EarlierSavepointFailed).
     virtual void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) = 0;
     // The savepoint running now holds locks: for the rest of the batch, a row another process holds ends in
     // StoreBusy rather than a wait (as for a savepoint that is not `first`).
     virtual void stopWaitingForLocks() = 0;
-    virtual void commit() = 0;  // durable when it returns
+    virtual void commit() = 0;  // durable when it returns; may throw EarlierSavepointFailed, then call it again
     virtual void rollback() noexcept = 0;
 };
 

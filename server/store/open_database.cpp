@@ -9,7 +9,7 @@
 
 namespace dh::server {
 
-std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& schema) {
+std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& schema, int writers) {
     const std::string_view u = url;
     std::unique_ptr<Database> database;
     if (u.rfind("sqlite:", 0) == 0) {
@@ -19,9 +19,10 @@ std::unique_ptr<Database> openDatabase(const std::string& url, const std::string
     } else if (u.rfind("postgresql://", 0) == 0 || u.rfind("postgres://", 0) == 0) {
 #ifdef DH_SERVER_SQLITE_ONLY
         (void)schema;
+        (void)writers;
         throw StoreError("this program stores on SQLite only");
 #else
-        database = std::make_unique<PostgresDatabase>(url, schema);
+        database = std::make_unique<PostgresDatabase>(url, schema, writers > 0 ? writers : 4);
 #endif
     } else {
         throw StoreError("database URL must start with sqlite: or postgresql://");

@@ -1,11 +1,15 @@
 #include "server/store/postgres_database.h"
 
+#include "server/store/postgres_async_reads.h"
 #include "server/store/postgres_params.h"
 #include "server/store/postgres_write_batch.h"
+#include "server/store/read_replay.h"
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <charconv>
 #include <optional>
 #include <chrono>
@@ -113,13 +117,32 @@ constexpr int kMaxBatch = 256;
 
 }  // namespace
 
-PostgresDatabase::PostgresDatabase(std::string url, std::string schema) : url_(std::move(url)), schema_(std::move(schema)) {
+PostgresDatabase::PostgresDatabase(std::string url, std::string schema, int writers)
+    : url_(std::move(url)), schema_(std::move(schema)) {
     if (!schema_.empty() && !isSchemaName(schema_)) throw StoreError("schema name must be lower-case letters, digits, _");
     release(acquire());
-    writer_ = std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); }, kMaxBatch);
+    for (int i = 0; i < std::max(1, writers); ++i) {
+        writers_.push_back(std::make_unique<GroupCommit>([this] { return openPostgresWriteBatch(url_, schema_); }, kMaxBatch));
+    }
 }
 
-PostgresDatabase::~PostgresDatabase() { writer_.reset(); }
+PostgresDatabase::~PostgresDatabase() { writers_.clear(); }
+
+void PostgresDatabase::inNextBatch(std::string_view key, std::function<void()> work, std::function<void(bool committed)> done) {
+    writers_[std::hash<std::string_view>{}(key) % writers_.size()]->inNextBatch(std::move(work), std::move(done));
+}
+
+WriterFigures PostgresDatabase::writerFigures() const {
+    WriterFigures all;
+    for (const auto& writer : writers_) {
+        const WriterFigures f = writer->figures();
+        all.queued += f.queued;
+        all.commits += f.commits;
+        all.transactions += f.transactions;
+        all.largestBatch = std::max(all.largestBatch, f.largestBatch);
+    }
+    return all;
+}
 
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
     if (auto idle = idle_.take()) return idle;
@@ -144,8 +167,18 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::acquire() {
 
 void PostgresDatabase::release(std::unique_ptr<Connection> connection) { idle_.give(std::move(connection)); }
 
+std::unique_ptr<AsyncReads> PostgresDatabase::openAsyncReads() { return openPostgresAsyncReads(url_, schema_); }
+
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
-    if (mode == TxMode::Write || writer_->inWork()) return writer_->run(body);
+    if (ReadReplay* replay = ReadReplay::current()) {
+        // On an event loop: its statements go out without blocking it, a write where blocking is allowed.
+        if (mode == TxMode::Write) throw ReadSuspended{true};
+        return body(replay->session());
+    }
+    for (const auto& writer : writers_) {
+        if (writer->inWork()) return writer->run(body);  // inside a request the writer runs whole
+    }
+    if (mode == TxMode::Write) return writers_.front()->run(body);
     // Reads need no transaction of their own: READ COMMITTED gives each statement a fresh snapshot either way.
     for (int attempt = 1;; ++attempt) {
         std::unique_ptr<Connection> connection = acquire();

@@ -1,10 +1,13 @@
-// PostgreSQL behind the storage interface (libpqxx): a pool of reading connections, one writer connection
-// that commits many requests' transactions at once (GroupCommit), row locks so that several server processes
-// share one database.
+// PostgreSQL behind the storage interface (libpqxx): a pool of reading connections for threads that may block,
+// one more for each event loop (reads answered without a thread, openAsyncReads), writers (GroupCommit) that
+// each commit many requests' transactions at once on a connection of their own, row locks so that the writers
+// and several server processes share one database.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/store/database.h"
 #include "server/store/group_commit.h"
@@ -14,8 +17,10 @@ namespace dh::server {
 
 class PostgresDatabase final : public Database {
 public:
-    // `schema` may be empty (the server's default search path). Connects once to fail early. Throws StoreError.
-    PostgresDatabase(std::string url, std::string schema);
+    // `schema` may be empty (the server's default search path); `writers`: GroupCommit writers, each with a
+    // connection (a player's requests all go to one, so they keep their order). Connects once to fail early.
+    // Throws StoreError.
+    PostgresDatabase(std::string url, std::string schema, int writers);
     ~PostgresDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
@@ -23,10 +28,9 @@ public:
     // processes' writers off them. Serialisation failures, deadlocks, unique-key races and a lost connection
     // run the transaction again.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
-    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
-        writer_->inNextBatch(std::move(work), std::move(done));
-    }
-    WriterFigures writerFigures() const override { return writer_->figures(); }
+    void inNextBatch(std::string_view key, std::function<void()> work, std::function<void(bool committed)> done) override;
+    WriterFigures writerFigures() const override;
+    std::unique_ptr<AsyncReads> openAsyncReads() override;
 
     struct Connection;
 
@@ -37,7 +41,7 @@ private:
     std::string url_;
     std::string schema_;
     IdleConnections<Connection> idle_;
-    std::unique_ptr<GroupCommit> writer_;
+    std::vector<std::unique_ptr<GroupCommit>> writers_;
 };
 
 }  // namespace dh::server

@@ -1,7 +1,8 @@
-// The PostgreSQL writer's connection (plain libpq in pipeline mode): one transaction per batch, a savepoint
-// per request, and statements sent without waiting where nothing needs their answer. A request's writes and
-// the end of its savepoint go out together, so a request costs two round trips (its locked read, then the
-// rest) instead of one per statement.
+// A PostgreSQL writer's connection (plain libpq in pipeline mode): one transaction per batch, a savepoint per
+// request, and statements sent without waiting where nothing needs their answer. A request's writes and the
+// end of its savepoint go out with the next request's locked read (or the commit), so a request costs one
+// round trip instead of one per statement; should they fail there, that request is undone then
+// (EarlierSavepointFailed).
 #pragma once
 
 #include <memory>

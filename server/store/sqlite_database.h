@@ -25,7 +25,7 @@ public:
     // BEGIN IMMEDIATE (the write lock before any read); with synchronous=FULL the shared commit is on disk
     // before transact returns.
     void transact(TxMode mode, const std::function<void(SqlSession&)>& body) override;
-    void inNextBatch(std::function<void()> work, std::function<void(bool committed)> done) override {
+    void inNextBatch(std::string_view, std::function<void()> work, std::function<void(bool committed)> done) override {
         writer_->inNextBatch(std::move(work), std::move(done));
     }
     WriterFigures writerFigures() const override { return writer_->figures(); }

@@ -99,6 +99,36 @@ TEST_P(EndpointLayout, RivalListsLongAndShort) {
     EXPECT_TRUE(isPlainDigits(shortRecords[7]));
 }
 
+// getRivals resolves each id alone, players and drivers alike, in the order sent, a repeated one twice.
+TEST_P(EndpointLayout, RivalsInAnyOrderWithAPlayerAmongThem) {
+    server().player("dev-a");
+    server().player("dev-b");
+    server().editPlayer("dev-a", [](PlayerRecord& r) { r.name = "Alba"; });
+    ASSERT_EQ(server().get("findRivals", {"0", "dev-a", "no"}).status, 200);
+    const Response found = server().get("findRivals", {"0", "dev-b", "no"});
+    ASSERT_EQ(found.status, 200);
+    const auto records = parts(found.body, '|');
+    ASSERT_EQ(records.size(), 8u);
+    std::vector<std::string> aliases;
+    std::vector<std::string> shortForms;
+    for (int i = 0; i < 7; ++i) {
+        const auto f = parts(records[static_cast<std::size_t>(i)], '/');
+        ASSERT_EQ(f.size(), 9u);
+        aliases.push_back(f[8]);
+        shortForms.push_back(wire::join(std::vector<std::string>(f.begin(), f.begin() + 8), '/'));
+    }
+    ASSERT_NE(std::find_if(shortForms.begin(), shortForms.end(), [](const std::string& r) { return r.rfind("Alba/", 0) == 0; }),
+              shortForms.end())
+        << "dev-b joins dev-a's group";
+    std::vector<std::string> asked{aliases[6], aliases[0], aliases[6], aliases[3], aliases[2], aliases[5], aliases[1]};
+    std::vector<std::string> expected{shortForms[6], shortForms[0], shortForms[6], shortForms[3], shortForms[2], shortForms[5], shortForms[1]};
+    const auto rivals = parts(server().get("getRivals", asked).body, '|');
+    ASSERT_EQ(rivals.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(rivals.begin(), rivals.begin() + 7), expected);
+    asked[4] = "0123456789abcdef";  // no one's
+    EXPECT_EQ(server().get("getRivals", asked).status, 404);
+}
+
 TEST_P(EndpointLayout, DriverAndTopLists) {
     server().player("dev-a");
     const Response names = server().get("getNames");

@@ -134,7 +134,7 @@ TEST_P(GroupCommitStore, AWholeRequestOnTheWriterRunsAgainWholeAndReadsItsOwnWri
     std::atomic<int> unseen{0};  // reads that missed their own work's write
     const auto request = [&](Database& db, std::int64_t a, std::int64_t b) {
         db.inNextBatch(
-            [&, a, b] {
+            {}, [&, a, b] {
                 if (!bump(db, a)) ++unseen;
                 if (!bump(db, b)) ++unseen;
             },
