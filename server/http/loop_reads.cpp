@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
@@ -34,7 +36,9 @@ LoopReads::~LoopReads() {
 bool LoopReads::connected() {
     // A failed one is dropped where none of its calls is running (flushNow, onReadable).
     if (channel_) return !channel_->broken();
-    // At once after a loss; after a connect that failed, not again for a second (it blocks the loop meanwhile).
+    // At once after a loss; after a connect that failed, not again for a second, then two, four, up to 30:
+    // a connect blocks the loop for up to its time-out, and while the database cannot be reached the reads
+    // go to the writers anyway.
     const auto now = std::chrono::steady_clock::now();
     if (now < nextAttempt_) return false;
     try {
@@ -43,9 +47,11 @@ bool LoopReads::connected() {
     } catch (const std::exception&) {
         watch_.reset();
         channel_.reset();
-        nextAttempt_ = now + std::chrono::seconds(1);
+        nextAttempt_ = now + retryAfter_;
+        retryAfter_ = std::min(retryAfter_ * 2, std::chrono::seconds(30));
         return false;
     }
+    retryAfter_ = std::chrono::seconds(1);
     return true;
 }
 

@@ -48,6 +48,7 @@ private:
     int generation_ = 0;            // of the channel: waits of a dropped one are stale
     bool flushPosted_ = false;
     std::chrono::steady_clock::time_point nextAttempt_{};
+    std::chrono::seconds retryAfter_{1};  // doubles with each failed connect, up to 30 s
 };
 
 }  // namespace dh::server
