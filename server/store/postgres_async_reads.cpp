@@ -5,6 +5,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "server/store/postgres_connect.h"
 #include "server/store/postgres_params.h"
 #include "server/store/postgres_rows.h"
 
@@ -156,26 +157,12 @@ private:
 
 std::unique_ptr<AsyncReads> openPostgresAsyncReads(const std::string& url, const std::string& schema) {
     // Named, so that the operator (and a test) can tell these connections apart; a connect blocks its event
-    // loop, so it gives up after 2 s. Both before the URL, whose own settings win.
-    const std::string name = schema.empty() ? "deadheat-server reads" : "deadheat-server reads " + schema;
-    const char* keywords[] = {"application_name", "connect_timeout", "dbname", nullptr};
-    const char* values[] = {name.c_str(), "2", url.c_str(), nullptr};
-    PGconn* conn = PQconnectdbParams(keywords, values, 1);
-    const auto failed = [conn](const std::string& what) {
-        const std::string message = what + ": " + PQerrorMessage(conn);
-        PQfinish(conn);
-        return StoreError("postgresql reads " + message);
-    };
-    if (PQstatus(conn) != CONNECTION_OK) throw failed("connect");
-    if (!schema.empty()) {
-        // The name is checked by the store; identifiers cannot be statement parameters.
-        PGresult* set = PQexec(conn, ("SET search_path TO \"" + schema + "\"").c_str());
-        const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
-        PQclear(set);
-        if (!ok) throw failed("search path");
-    }
-    if (PQsetnonblocking(conn, 1) != 0 || PQenterPipelineMode(conn) != 1) throw failed("pipeline mode");
-    return std::make_unique<PostgresAsyncReads>(conn);
+    // loop, so it gives up after 2 s (unless the URL says otherwise).
+    PostgresConnectOptions options;
+    options.applicationName = schema.empty() ? "deadheat-server reads" : "deadheat-server reads " + schema;
+    options.connectTimeout = "2";
+    options.nonblocking = true;
+    return std::make_unique<PostgresAsyncReads>(openPipelinedConnection(url, schema, "reads", options));
 }
 
 }  // namespace dh::server

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/store/postgres_connect.h"
 #include "server/store/postgres_params.h"
 #include "server/store/postgres_rows.h"
 
@@ -308,22 +309,7 @@ private:
 }  // namespace
 
 std::unique_ptr<WriteBatch> openPostgresWriteBatch(const std::string& url, const std::string& schema) {
-    PGconn* conn = PQconnectdb(url.c_str());
-    const auto failed = [conn](const std::string& what) {
-        const std::string message = what + ": " + PQerrorMessage(conn);
-        PQfinish(conn);
-        return StoreError("postgresql writer " + message);
-    };
-    if (PQstatus(conn) != CONNECTION_OK) throw failed("connect");
-    if (!schema.empty()) {
-        // The name is checked by the store; identifiers cannot be statement parameters.
-        PGresult* set = PQexec(conn, ("SET search_path TO \"" + schema + "\"").c_str());
-        const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
-        PQclear(set);
-        if (!ok) throw failed("search path");
-    }
-    if (PQenterPipelineMode(conn) != 1) throw failed("pipeline mode");
-    return std::make_unique<PostgresWriteBatch>(conn);
+    return std::make_unique<PostgresWriteBatch>(openPipelinedConnection(url, schema, "writer"));
 }
 
 }  // namespace dh::server
