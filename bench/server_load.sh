@@ -14,7 +14,7 @@
 # Settings (environment): PARTS ("sqlite postgres nginx"), PLAYERS (1000), DURATION (10s), CONNECTIONS
 # ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
 # PROCESS_CPUS ("0 1 2 3": process k on core k, so that each added process brings a core of its own), WRK_CPUS
-# (4-5), NGINX_CPUS (6-7), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
+# (4-5), NGINX_CPUS (6-9), NGINX_WORKERS (4: one a core; with two, nginx held four processes back), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
 # PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
 # besides fsync, see below), BUILD (build-rel). wrk and nginx come from Debian (installed here when missing).
 set -euo pipefail
@@ -29,7 +29,8 @@ export WRK_THREADS=${WRK_THREADS:-2}
 server_cpus=${SERVER_CPUS:-0-3}
 read -r -a process_cpus <<<"${PROCESS_CPUS:-0 1 2 3}"
 wrk_cpus=${WRK_CPUS:-4-5}
-nginx_cpus=${NGINX_CPUS:-6-7}
+nginx_cpus=${NGINX_CPUS:-6-9}
+nginx_workers=${NGINX_WORKERS:-4}
 io_threads=${IO_THREADS:-4}
 server_threads=${SERVER_THREADS:-32}
 parts=${PARTS:-sqlite postgres nginx}
@@ -162,7 +163,7 @@ start_nginx() {  # ports...
   for p in "$@"; do upstream+="    server 127.0.0.1:$p;"$'\n'; done
   # The loopback copy of server/deploy/nginx.conf: same upstream and proxy settings, no TLS, no pacing.
   cat >"$work/nginx/nginx.conf" <<EOF
-worker_processes 2;
+worker_processes ${nginx_workers};
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/logs/error.log warn;
 events { worker_connections 8192; }
