@@ -185,6 +185,10 @@ MeshRef MeshBuilder::build(const std::string& name) {
     mesh_ = Mesh{};
     out->name = name;
     out->computeBounds();
+    // Built a triangle at a time, the arrays hold up to twice what they need; a mesh lives as
+    // long as its track (a city's buildings: megabytes).
+    out->vertices.shrink_to_fit();
+    out->indices.shrink_to_fit();
     return out;
 }
 
