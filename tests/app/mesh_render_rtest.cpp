@@ -140,6 +140,37 @@ TEST(MeshRender, NearerOpaqueMeshHidesTheFartherOneWhateverTheOrder) {
     }
 }
 
+// Halfway into the fog a lit card takes half the fog's colour, whether its triangles are small
+// enough to have their fog from their corners or so long that it is worked out per pixel.
+TEST(MeshRender, FogFromTheCornersMatchesFogPerPixel) {
+    const struct {
+        const char* what;
+        float halfSize;
+    } cases[] = {{"20 m card: fog per vertex", 10.0f}, {"300 m card: fog per pixel", 150.0f}};
+    for (const auto& c : cases) {
+        World world;
+        auto* settings = world.addSystem<RenderSettings>();
+        settings->clearColor = {0, 0, 1};
+        settings->ambientIntensity = 0.0f;
+        settings->fogStart = 100.0f;
+        settings->fogEnd = 200.0f;
+        world.input().setScreenSize(320, 240);
+        GameObject* cam = world.createObject("Camera");
+        cam->addComponent<Camera>()->farClip = 2000.0f;
+        cam->transform().setPosition({0, 0, -150});
+        GameObject* o = world.createObject("Card");
+        o->transform().setLocalScale(Vec3(c.halfSize));
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = card();
+        r->material = makeMaterial("m", {1, 1, 1, 1}, true);
+        world.createObject("Sun")->addComponent<Light>()->color = Vec3(1.0f);
+        world.runFrames(1);
+        const Vec3 middle = Vec3(renderFrame(world).average(155, 115, 165, 125));
+        EXPECT_LT(glm::length(middle - Vec3(0.5f, 0.5f, 1.0f)), 0.05f)
+            << c.what << ": " << middle.x << " " << middle.y << " " << middle.z;
+    }
+}
+
 // Mesh programs compile when a material first needs one, and one serves every material alike.
 TEST(MeshRender, CompilesOnlyTheProgramsTheSceneDrawsWith) {
     std::string error;

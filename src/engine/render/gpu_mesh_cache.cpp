@@ -1,5 +1,7 @@
 #include "engine/render/gpu_mesh_cache.h"
 
+#include <algorithm>
+
 #include <cstddef>
 
 namespace dh {
@@ -14,6 +16,22 @@ void GpuMeshCache::release(GpuMesh& m) {
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     m = GpuMesh{};
 }
+
+namespace {
+
+float longestEdge(const Mesh& mesh) {
+    float longest = 0.0f;
+    const auto& v = mesh.vertices;
+    const auto& i = mesh.indices;
+    for (std::size_t t = 0; t + 2 < i.size(); t += 3) {
+        if (i[t] >= v.size() || i[t + 1] >= v.size() || i[t + 2] >= v.size()) continue;
+        const Vec3 &a = v[i[t]].position, &b = v[i[t + 1]].position, &c = v[i[t + 2]].position;
+        longest = std::max({longest, glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+    }
+    return longest;
+}
+
+}  // namespace
 
 const GpuMesh* GpuMeshCache::get(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) return nullptr;
@@ -45,6 +63,7 @@ const GpuMesh* GpuMeshCache::get(const MeshRef& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     e.gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    e.gpu.longestEdge = longestEdge(*mesh);
     auto [pos, inserted] = entries_.emplace(mesh.get(), std::move(e));
     return &pos->second.gpu;
 }

@@ -16,6 +16,7 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    float longestEdge = 0.0f;  // of its triangles, in the mesh's own units
 };
 
 class GpuMeshCache {

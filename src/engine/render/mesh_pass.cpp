@@ -20,7 +20,9 @@ namespace {
 // normal and the result is the same as per pixel, at a fraction of the cost in software GL.
 // The material's colour and emission are folded in there too: the fragment program then reads
 // per-frame uniforms only, so a software rasterizer keeps one fragment state from draw to draw
-// instead of storing a new one at every material. Fog stays per pixel: the ground is one large quad.
+// instead of storing a new one at every material. Fog is worked out per vertex too, where the
+// triangles are small beside the fog's distances (the distance is then near linear across each);
+// a mesh with long triangles (the ground) has its fog per pixel.
 const char* kVertex = R"(
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -52,7 +54,12 @@ vec3 lightFor(vec3 n) {
 #endif
 #ifdef FOG
 uniform vec3 uCameraPosition;
+#ifdef FOG_PER_PIXEL
 out vec3 vFromCamera;
+#else
+uniform vec2 uFog;  // start, 1 / (end - start)
+out float vFog;
+#endif
 #endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
@@ -76,7 +83,11 @@ void main() {
 #endif
 #endif
 #ifdef FOG
+#ifdef FOG_PER_PIXEL
     vFromCamera = w.xyz - uCameraPosition;
+#else
+    vFog = clamp((length(w.xyz - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+#endif
 #endif
     gl_Position = uViewProjection * w;
 }
@@ -95,8 +106,12 @@ in vec3 vEmission;
 #endif
 #ifdef FOG
 uniform vec3 uFogColor;
+#ifdef FOG_PER_PIXEL
 uniform vec2 uFog;  // start, 1 / (end - start)
 in vec3 vFromCamera;
+#else
+in float vFog;
+#endif
 #endif
 out vec4 outColor;
 void main() {
@@ -114,7 +129,11 @@ void main() {
     float a = vTint.a;
 #endif
 #ifdef FOG
+#ifdef FOG_PER_PIXEL
     c = mix(c, uFogColor, clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0));
+#else
+    c = mix(c, uFogColor, vFog);
+#endif
 #endif
     outColor = vec4(c, a);
 }
@@ -126,6 +145,7 @@ std::string withFeatures(unsigned features, const char* body) {
     if (features & MeshPass::kLit) s += "#define LIT\n";
     if (features & MeshPass::kTwoSided) s += "#define TWO_SIDED\n";
     if (features & MeshPass::kFog) s += "#define FOG\n";
+    if (features & MeshPass::kFogPerPixel) s += "#define FOG_PER_PIXEL\n";
     return s + body;
 }
 
@@ -135,13 +155,14 @@ float maxScale(const Mat4& m) {
 
 }  // namespace
 
-unsigned MeshPass::featuresOf(const Material& m, bool fog) {
+unsigned MeshPass::featuresOf(const Material& m, bool fog, float longestEdge) {
     unsigned f = 0;
     if (m.texture) f |= kTextured;
     if (m.lit) {
         f |= kLit;
         if (m.doubleSided) f |= kTwoSided;
         if (fog) f |= kFog;
+        if (fog && longestEdge > kLongestEdgeFoggedPerVertex) f |= kFogPerPixel;
     }
     return f;
 }
@@ -255,7 +276,7 @@ void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& te
     const GpuMesh* gpu = meshes.get(item.renderer->mesh);
     if (!gpu) return;
     const Material& m = *item.renderer->material;
-    Program& p = program(featuresOf(m, view_->fogEnd > view_->fogStart));
+    Program& p = program(featuresOf(m, view_->fogEnd > view_->fogStart, gpu->longestEdge * maxScale(item.model)));
     if (&m != boundMaterial_) {
         boundMaterial_ = &m;
         glUniform4fv(p.u.color, 1, glm::value_ptr(m.color));

@@ -36,8 +36,19 @@ public:
     int programsCompiled() const;
 
     // What a material's program does; the bits of a program's index.
-    enum Feature : unsigned { kTextured = 1, kLit = 2, kTwoSided = 4, kFog = 8, kFeatureCombinations = 16 };
-    static unsigned featuresOf(const Material& m, bool fog);
+    enum Feature : unsigned {
+        kTextured = 1,
+        kLit = 2,
+        kTwoSided = 4,
+        kFog = 8,
+        kFogPerPixel = 16,  // with kFog: for long triangles, where the distance bends across them
+        kFeatureCombinations = 32
+    };
+    // Up to this long (metres, in the world) a triangle's edges have their fog from its corners: the
+    // distance bends little across it at fog range, so the fog differs from the per-pixel one by a
+    // few steps of 255 at most (2 in the races' pictures).
+    static constexpr float kLongestEdgeFoggedPerVertex = 30.0f;
+    static unsigned featuresOf(const Material& m, bool fog, float longestEdge = 0.0f);
 
 private:
     struct Item {
