@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "content/mesh_chunks.h"
 #include "content/showcase/showcase_models.h"
 #include "content/themes/scenery_theme.h"
 #include "engine/game_object.h"
@@ -23,11 +22,6 @@
 namespace dh {
 namespace {
 
-// Grid cells of what is drawn of the road, walls and ramps, in metres: a renderer each, culled
-// on its own. Measured on llvmpipe (bench/README.md); the ground stays one quad, as tiles of it
-// gained nothing.
-constexpr float kSurfaceDrawCell = 60.0f;
-
 MeshRef toMesh(const SurfaceMesh& s, const std::string& name) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
@@ -39,21 +33,16 @@ MeshRef toMesh(const SurfaceMesh& s, const std::string& name) {
     return m;
 }
 
-// A surface that is drawn and collided with: one object, tagged, with a static mesh of the whole
-// surface; it is drawn by children `<name>Chunk0`, `<name>Chunk1`... of one grid cell each, so the
-// view culling leaves out what is behind or beside the camera.
+// A surface that is drawn and collided with: one object, tagged, with a renderer and a static mesh.
 GameObject* surface(World& w, GameObject* parent, const char* name, const char* tag, const SurfaceMesh& s,
                     const MaterialRef& material, bool walkable) {
     GameObject* o = w.createObject(name, parent);
     o->setTag(tag);
     if (s.indices.empty()) return o;
-    const std::string chunk = std::string(name) + "Chunk";
-    for (const MeshRef& piece : splitMeshByCell(*toMesh(s, chunk), kSurfaceDrawCell)) {
-        auto* r = w.createObject(piece->name, o)->addComponent<MeshRenderer>();
-        r->mesh = piece;
-        r->material = material;
-        r->tappable = false;
-    }
+    auto* r = o->addComponent<MeshRenderer>();
+    r->mesh = toMesh(s, name);
+    r->material = material;
+    r->tappable = false;
     auto* c = o->addComponent<MeshCollider>();
     std::vector<int> indices(s.indices.begin(), s.indices.end());
     c->setMesh(s.vertices, std::move(indices));

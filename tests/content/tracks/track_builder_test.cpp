@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "content/tracks/track_reader.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render_model/mesh_renderer.h"
 #include "engine/world.h"
 #include "race/goal.h"
 #include "vehicles/car_variables.h"
@@ -76,54 +71,6 @@ TEST(TrackBuilder, RaysFindTheRoadTheWallsAndTheGroundWhereTheLayoutPutsThem) {
     ASSERT_TRUE(Physics::raycast(r.world, c.position + Vec3(0.0f, 0.5f, 0.0f), c.rotation() * kRight, 30.0f, side));
     EXPECT_EQ(side.tag(), "obstacle");
     EXPECT_NEAR(side.distance, half, 0.05f);
-}
-
-// What is drawn of a surface is cut into chunks; the collider keeps the whole of it.
-TEST(TrackBuilder, TheChunksDrawnOfEachSurfaceHoldItsTrianglesEachOnce) {
-    BuiltRace r;
-    using Triangle = std::array<float, 24>;  // three corners' position, normal, uv
-    auto corner = [](Triangle& t, int k, const Vec3& p, const Vec3& n, const Vec2& uv) {
-        const float v[8] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
-        std::copy(v, v + 8, t.begin() + 8 * k);
-    };
-    const struct {
-        const char* name;
-        const SurfaceMesh& mesh;
-    } surfaces[] = {{"road", r.layout.road}, {"walls", r.layout.walls}, {"ramps", r.layout.rampMesh}};
-    for (const auto& s : surfaces) {
-        GameObject* o = r.built.root->findChild(s.name);
-        ASSERT_NE(o, nullptr) << s.name;
-        EXPECT_EQ(o->getComponent<MeshRenderer>(), nullptr) << s.name << " is drawn by its chunks only";
-        EXPECT_NE(o->getComponent<MeshCollider>(), nullptr) << s.name;
-        std::multiset<Triangle> expected, drawn;
-        for (std::size_t i = 0; i < s.mesh.indices.size(); i += 3) {
-            Triangle t{};
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t v = s.mesh.indices[i + k];
-                corner(t, k, s.mesh.vertices[v], s.mesh.normals[v], v < s.mesh.uvs.size() ? s.mesh.uvs[v] : Vec2(0.0f));
-            }
-            expected.insert(t);
-        }
-        const std::vector<MeshRenderer*> chunks = o->getComponentsInChildren<MeshRenderer>();
-        if (std::string(s.name) != "ramps") {
-            EXPECT_GT(chunks.size(), 4u) << s.name;
-        }
-        for (std::size_t c = 0; c < chunks.size(); ++c) {
-            EXPECT_EQ(chunks[c]->gameObject().name(), std::string(s.name) + "Chunk" + std::to_string(c));
-            EXPECT_EQ(chunks[c]->material, chunks[0]->material) << s.name << ": one material for all chunks";
-            const Mesh& m = *chunks[c]->mesh;
-            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-                Triangle t{};
-                for (int k = 0; k < 3; ++k) {
-                    const Vertex& v = m.vertices[m.indices[i + k]];
-                    corner(t, k, v.position, v.normal, v.uv);
-                }
-                drawn.insert(t);
-            }
-        }
-        EXPECT_EQ(drawn.size(), expected.size()) << s.name;
-        EXPECT_TRUE(drawn == expected) << s.name << ": a triangle lost, changed or drawn twice";
-    }
 }
 
 TEST(TrackBuilder, GatesAndTheFinishLineAreInvisibleToTheDriversRays) {
