@@ -39,6 +39,20 @@ SpriteRef leftRedRightBlue() {
     return s;
 }
 
+// A 320 x 240 view from `distance` in front of the origin onto a blue background, no ambient light,
+// fog from 100 to 200 m (its colour the background's).
+void viewThroughFog(World& world, float distance) {
+    auto* settings = world.addSystem<RenderSettings>();
+    settings->clearColor = {0, 0, 1};
+    settings->ambientIntensity = 0.0f;
+    settings->fogStart = 100.0f;
+    settings->fogEnd = 200.0f;
+    world.input().setScreenSize(320, 240);
+    GameObject* cam = world.createObject("Camera");
+    cam->addComponent<Camera>()->farClip = 2000.0f;
+    cam->transform().setPosition({0, 0, -distance});
+}
+
 struct Case {
     const char* what;
     Vec4 color;
@@ -84,15 +98,7 @@ TEST(MeshRender, MaterialsBlendLightAndCullAsTheySay) {
     };
     for (const Case& c : cases) {
         World world;
-        auto* settings = world.addSystem<RenderSettings>();
-        settings->clearColor = blue;
-        settings->ambientIntensity = 0.0f;
-        settings->fogStart = 100.0f;
-        settings->fogEnd = 200.0f;
-        world.input().setScreenSize(320, 240);
-        GameObject* cam = world.createObject("Camera");
-        cam->addComponent<Camera>()->farClip = 2000.0f;
-        cam->transform().setPosition({0, 0, -c.distance});
+        viewThroughFog(world, c.distance);
         GameObject* o = world.createObject("Card");
         o->transform().setLocalScale(Vec3(c.distance));  // fills the middle of the view at any distance
         o->transform().setEulerAngles({0, c.cardHeading, 0});
@@ -149,15 +155,7 @@ TEST(MeshRender, FogFromTheCornersMatchesFogPerPixel) {
     } cases[] = {{"20 m card: fog per vertex", 10.0f}, {"300 m card: fog per pixel", 150.0f}};
     for (const auto& c : cases) {
         World world;
-        auto* settings = world.addSystem<RenderSettings>();
-        settings->clearColor = {0, 0, 1};
-        settings->ambientIntensity = 0.0f;
-        settings->fogStart = 100.0f;
-        settings->fogEnd = 200.0f;
-        world.input().setScreenSize(320, 240);
-        GameObject* cam = world.createObject("Camera");
-        cam->addComponent<Camera>()->farClip = 2000.0f;
-        cam->transform().setPosition({0, 0, -150});
+        viewThroughFog(world, 150.0f);
         GameObject* o = world.createObject("Card");
         o->transform().setLocalScale(Vec3(c.halfSize));
         auto* r = o->addComponent<MeshRenderer>();
