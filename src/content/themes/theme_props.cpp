@@ -98,16 +98,20 @@ GameObject* building(World& w, GameObject* parent, Random& random, float height,
     b.box({width * 0.3f, 2.0f, depth * 0.3f}, at({width * 0.15f, height + 1.0f, 0}));  // roof plant
     const float shade = random.range(0.35f, 0.65f);
     part(w, o, "facade", b, {shade, shade * random.range(0.9f, 1.05f), shade * random.range(0.95f, 1.15f), 1.0f});
-    // Rows of windows standing just proud of the facades; some glow.
+    // Rows of windows just proud of the facades; some glow. Each is its front alone: a building has
+    // hundreds, and the sides of a 10 cm deep box hardly ever fill a pixel, while its twelve triangles
+    // made the city's blocks most of a frame's geometry.
     MeshBuilder windows;
     for (float y = 3.0f; y < height - 1.5f; y += 3.2f)
         for (int face = 0; face < 4; ++face) {
             const bool alongX = face < 2;
-            const float span = alongX ? width : depth, off = (alongX ? depth : width) * 0.5f + 0.05f;
+            const float span = alongX ? width : depth, off = (alongX ? depth : width) * 0.5f + 0.1f;
+            const float sign = face % 2 ? -1.0f : 1.0f;
+            const Vec3 outward = alongX ? Vec3(0, 0, sign) : Vec3(sign, 0, 0);
             for (float u = -0.5f * span + 1.5f; u < 0.5f * span - 1.0f; u += 2.5f) {
-                const float sign = face % 2 ? -1.0f : 1.0f;
                 const Vec3 c = alongX ? Vec3(u, y, sign * off) : Vec3(sign * off, y, u);
-                windows.box(alongX ? Vec3(1.2f, 1.4f, 0.1f) : Vec3(0.1f, 1.4f, 1.2f), at(c));
+                const Vec3 across = alongX ? Vec3(0.6f, 0, 0) : Vec3(0, 0, 0.6f), up(0, 0.7f, 0);
+                windows.quad(c - across - up, c + across - up, c + across + up, c - across + up, outward);
             }
         }
     lit = random.range(0, 2) != 0;
