@@ -77,27 +77,25 @@ void LoopReads::flushNow() {
     if (!channel_) return;
     const bool more = channel_->flush();
     if (channel_->broken()) return drop();
-    if (more && !watch_->writing) {
-        watch_->writing = true;
-        watch_->socket.async_wait(net::posix::stream_descriptor::wait_write,
-                                  [this, alive = alive_, generation = generation_](const boost::system::error_code&) {
-                                      if (!*alive || generation != generation_) return;
-                                      watch_->writing = false;
-                                      flushNow();
-                                  });
-    }
+    if (more && !watch_->writing) await(true, &LoopReads::flushNow);
     watchReadable();
 }
 
 void LoopReads::watchReadable() {
     if (!channel_ || !channel_->waiting() || watch_->reading) return;
-    watch_->reading = true;
-    watch_->socket.async_wait(net::posix::stream_descriptor::wait_read,
-                              [this, alive = alive_, generation = generation_](const boost::system::error_code&) {
-                                  if (!*alive || generation != generation_) return;
-                                  watch_->reading = false;
-                                  onReadable();
-                              });
+    await(false, &LoopReads::onReadable);
+}
+
+void LoopReads::await(bool writable, void (LoopReads::*then)()) {
+    bool Watch::*pending = writable ? &Watch::writing : &Watch::reading;
+    watch_.get()->*pending = true;
+    watch_->socket.async_wait(
+        writable ? net::posix::stream_descriptor::wait_write : net::posix::stream_descriptor::wait_read,
+        [this, alive = alive_, generation = generation_, pending, then](const boost::system::error_code&) {
+            if (!*alive || generation != generation_) return;
+            watch_.get()->*pending = false;
+            (this->*then)();
+        });
 }
 
 void LoopReads::onReadable() {

@@ -37,6 +37,8 @@ private:
     void flushSoon();
     void flushNow();
     void watchReadable();
+    // Waits for the channel's socket to be writable (or readable), then runs `then`; one wait of each at a time.
+    void await(bool writable, void (LoopReads::*then)());
     void onReadable();
     void drop();
 

@@ -108,9 +108,9 @@ GameObject* building(World& w, GameObject* parent, Random& random, float height,
             const float span = alongX ? width : depth, off = (alongX ? depth : width) * 0.5f + 0.1f;
             const float sign = face % 2 ? -1.0f : 1.0f;
             const Vec3 outward = alongX ? Vec3(0, 0, sign) : Vec3(sign, 0, 0);
+            const Vec3 across = alongX ? Vec3(0.6f, 0, 0) : Vec3(0, 0, 0.6f), up(0, 0.7f, 0);
             for (float u = -0.5f * span + 1.5f; u < 0.5f * span - 1.0f; u += 2.5f) {
                 const Vec3 c = alongX ? Vec3(u, y, sign * off) : Vec3(sign * off, y, u);
-                const Vec3 across = alongX ? Vec3(0.6f, 0, 0) : Vec3(0, 0, 0.6f), up(0, 0.7f, 0);
                 windows.quad(c - across - up, c + across - up, c + across + up, c - across + up, outward);
             }
         }
