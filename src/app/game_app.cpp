@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,7 +97,8 @@ bool GameApp::openFrontend(std::string& error) {
     f.overlay = options_.overlay;
     f.sound = options_.mode == RunMode::Window && !options_.mute;
     f.fontFile = kFontRegular;
-    f.timePasses = options_.benchmarkFrames > 0;
+    // The benchmark draws and shows its frames as the window does.
+    f.presentFromThread = options_.mode == RunMode::Window || options_.benchmarkFrames > 0;
     f.msaaSamples = options_.msaa;
     frontend_ = dh::openFrontend(f, error);
     return frontend_ != nullptr;
@@ -385,26 +387,36 @@ int GameApp::runBenchmarkFrames() {
     const Vec2 size = world_->input().screenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     using SteadyClock = std::chrono::steady_clock;
-    std::vector<double> frameMs, renderMs, sceneMs, uiMs;
+    std::vector<double> frameMs, renderMs, sceneMs, uiMs, mainCpuMs;
+    // The main thread's own CPU: the game, the draw calls, the driver's vertex work and binning.
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     frameMs.reserve(static_cast<std::size_t>(options_.benchmarkFrames));
     renderMs.reserve(frameMs.capacity());
     sceneMs.reserve(frameMs.capacity());
     uiMs.reserve(frameMs.capacity());
+    mainCpuMs.reserve(frameMs.capacity());
     frontend_->render(*world_, w, h);  // warm-up: shaders, meshes and textures uploaded
     frontend_->finishFrame();
     const auto begin = SteadyClock::now();
     for (int i = 0; i < options_.benchmarkFrames; ++i) {
         const auto start = SteadyClock::now();
+        const double cpuStart = threadCpuMs();
         world_->runFrames(1);
         const auto drawn = SteadyClock::now();
         frontend_->render(*world_, w, h);
-        frontend_->finishFrame();
+        frontend_->present(0.0);
         const auto end = SteadyClock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         renderMs.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
         sceneMs.push_back(frontend_->lastFrame().sceneMs);
         uiMs.push_back(frontend_->lastFrame().uiMs);
+        mainCpuMs.push_back(threadCpuMs() - cpuStart);
     }
+    frontend_->finishFrame();  // the last frames handed over, drawn and shown
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
     const auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
@@ -412,14 +424,17 @@ int GameApp::runBenchmarkFrames() {
     };
     const FrameStats last = frontend_->lastFrame();
     char line[512];
+    // The 3D pass and UI times are those of issuing their commands: the driver draws the frames
+    // meanwhile, and the presenting thread shows them.
     std::snprintf(line, sizeof line,
                   "%d frames at %dx%d: %.1f fps; frame ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
-                  "render ms p50 %.2f p90 %.2f p99 %.2f (3D pass p50 %.2f, UI p50 %.2f); "
-                  "%d meshes, %lld triangles, %d UI elements\n",
+                  "render ms p50 %.2f p90 %.2f p99 %.2f (3D pass issued p50 %.2f, UI p50 %.2f); "
+                  "main thread CPU ms p50 %.2f; %d meshes in %d draw calls, %lld triangles, %d UI elements\n",
                   options_.benchmarkFrames, w, h, options_.benchmarkFrames / seconds, percentile(frameMs, 0.5),
                   percentile(frameMs, 0.9), percentile(frameMs, 0.99), percentile(frameMs, 1.0),
                   percentile(renderMs, 0.5), percentile(renderMs, 0.9), percentile(renderMs, 0.99),
-                  percentile(sceneMs, 0.5), percentile(uiMs, 0.5), last.meshesDrawn, last.triangles, last.uiElements);
+                  percentile(sceneMs, 0.5), percentile(uiMs, 0.5), percentile(mainCpuMs, 0.5), last.meshesDrawn,
+                  last.meshDrawCalls, last.triangles, last.uiElements);
     std::cout << line;
     if (!options_.screenshot.empty() && !screenshot(options_.screenshot, error)) {
         std::cerr << "deadheat: " << error << '\n';

@@ -169,6 +169,47 @@ TEST(MeshRender, FogFromTheCornersMatchesFogPerPixel) {
     }
 }
 
+// Small meshes of one look are drawn in one call, in world space: each still stands where its
+// transform puts it, a mirrored one shows its front, and one of another look draws on its own.
+TEST(MeshRender, SmallMeshesOfOneLookShareADrawAndKeepTheirPlaces) {
+    World world;
+    world.addSystem<RenderSettings>()->clearColor = {0, 0, 0};
+    world.input().setScreenSize(320, 240);
+    world.createObject("Camera")->addComponent<Camera>();
+    const auto red = makeMaterial("red", {1, 0, 0, 1}, false), alsoRed = makeMaterial("red too", {1, 0, 0, 1}, false);
+    const auto green = makeMaterial("green", {0, 1, 0, 1}, false);
+    auto add = [&](float x, float y, float mirror, const MaterialRef& m) {
+        GameObject* o = world.createObject("Card");
+        o->transform().setPosition({x, y, 10});
+        o->transform().setLocalScale({0.8f * mirror, 0.8f, 1});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = card();
+        r->material = m;
+    };
+    add(-3, 2, 1, red);
+    add(3, 2, -1, alsoRed);  // mirrored in x: its winding turned over
+    add(-3, -2, -1, red);
+    add(3, -2, 1, green);
+    world.runFrames(1);
+    Renderer& renderer = offscreenRenderer();
+    renderer.render(world, 320, 240);
+    const PixelImage f = renderer.readPixels();
+    EXPECT_EQ(renderer.stats().meshesDrawn, 4);
+    EXPECT_EQ(renderer.stats().meshDrawCalls, 2);
+    // Rows run bottom-up; at 10 m with a 60 degree view the cards' centres are 62 px and 42 px off the middle.
+    const struct {
+        const char* what;
+        int x, y;
+        Vec3 colour;
+    } spots[] = {{"upper left", 98, 162, {1, 0, 0}},   {"upper right, mirrored", 222, 162, {1, 0, 0}},
+                 {"lower left, mirrored", 98, 78, {1, 0, 0}}, {"lower right, its own look", 222, 78, {0, 1, 0}},
+                 {"the middle, empty", 160, 120, {0, 0, 0}}};
+    for (const auto& s : spots) {
+        const Vec3 c = Vec3(f.average(s.x - 3, s.y - 3, s.x + 3, s.y + 3));
+        EXPECT_LT(glm::length(c - s.colour), 0.1f) << s.what << ": " << c.x << " " << c.y << " " << c.z;
+    }
+}
+
 // Mesh programs compile when a material first needs one, and one serves every material alike.
 TEST(MeshRender, CompilesOnlyTheProgramsTheSceneDrawsWith) {
     std::string error;

@@ -11,6 +11,7 @@
 #include "engine/render/dev_overlay.h"
 #include "engine/render/display.h"
 #include "engine/render/png_file.h"
+#include "engine/render/presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_input.h"
 #include "engine/world.h"
@@ -29,12 +30,18 @@ public:
         d.offscreen = o.offscreen;
         d.fullscreen = o.fullscreen;
         d.vsync = o.vsync;
+        d.presentFromThread = o.presentFromThread;
         display_ = Display::open(d, error);
         if (!display_) return false;
+        if (o.presentFromThread) {
+            std::string why;
+            presenter_ = Presenter::start(*display_, !o.offscreen && o.vsync, why);
+            if (!presenter_) log::warn("presenting on the main thread: " + why);
+        }
         Renderer::Options r;
         r.fontFile = o.fontFile;
-        r.waitForGpuEachPass = o.timePasses;
         r.msaaSamples = o.msaaSamples;
+        r.presenter = presenter_.get();
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;
@@ -53,6 +60,7 @@ public:
         input_.reset();
         overlay_.reset();
         renderer_.reset();
+        presenter_.reset();
         display_.reset();
         audio_.reset();
         SDL_Quit();
@@ -83,11 +91,16 @@ public:
         renderer_->overlay = nullptr;
     }
 
-    void finishFrame() override { glFinish(); }
+    void finishFrame() override {
+        if (presenter_)
+            presenter_->finish();
+        else
+            glFinish();
+    }
 
     void present(double frameMs) override {
         renderer_->present(display_->width(), display_->height());
-        display_->present();
+        if (!presenter_) display_->present();
         if (overlay_) overlay_->recordFrame(frameMs);
     }
 
@@ -110,6 +123,7 @@ public:
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
     std::unique_ptr<Display> display_;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
     std::optional<SdlInput> input_;

@@ -72,8 +72,8 @@ void DevOverlay::draw(const World& constWorld, const FrameStats& stats) {
                          std::max(34.0f, worst), ImVec2(260, 50));
         ImGui::Text("render %.2f ms: 3D %.2f, UI %.2f", stats.totalMs, stats.sceneMs, stats.uiMs);
         ImGui::Text("3D pass %.0f x %.0f", stats.sceneSize.x, stats.sceneSize.y);
-        ImGui::Text("meshes %d drawn, %d culled, %lld triangles", stats.meshesDrawn, stats.meshesCulled,
-                    stats.triangles);
+        ImGui::Text("meshes %d drawn in %d calls, %d culled, %lld triangles", stats.meshesDrawn,
+                    stats.meshDrawCalls, stats.meshesCulled, stats.triangles);
         ImGui::Text("labels %d, UI elements %d, quad batches %d", stats.labels, stats.uiElements, stats.quadDrawCalls);
         ImGui::Separator();
         ImGui::Text("scene \"%s\", time %.2f s", world.scenes().activeScene().c_str(), world.now());

@@ -8,6 +8,7 @@ namespace dh {
 struct FrameStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
+    int meshDrawCalls = 0;  // small meshes of one look share one
     long long triangles = 0;
     int labels = 0;
     int uiElements = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/render/gpu_mesh_cache.h"
+#include "engine/render/mesh_batches.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/world.h"
@@ -230,7 +231,9 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
                 continue;
             }
             const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
-            (r->material->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(Item{r, model, depth, depth + radius});
+            const bool opaque = r->material->blend == BlendMode::Opaque;
+            const bool merged = opaque && MeshBatches::mergeable(*r->mesh, 2.0f * radius);
+            (opaque ? opaque_ : blended_).push_back(Item{r, model, depth, depth + radius, merged});
         }
     });
     // Nearest far side first: cars and props before the road under them, the ground last.
@@ -250,7 +253,7 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    for (const Item& item : opaque_) drawItem(item, meshes, textures, stats);
+    drawOpaque(meshes, textures, stats);
     if (betweenOpaqueAndBlended) {
         betweenOpaqueAndBlended();
         bound_ = nullptr;
@@ -272,26 +275,67 @@ MeshPassStats MeshPass::draw(const World& world, const SceneView& view, GpuMeshC
     return stats;
 }
 
+void MeshPass::drawOpaque(GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats) {
+    // Small meshes go into their look's batch; a batch is drawn where its nearest mesh comes in
+    // the order, so what is near still fills the depth buffer first.
+    const bool fog = view_->fogEnd > view_->fogStart;
+    batches_.begin();
+    steps_.clear();
+    int batchesSeen = 0;
+    for (std::size_t i = 0; i < opaque_.size(); ++i) {
+        const Item& item = opaque_[i];
+        if (!item.merged) {
+            steps_.push_back(Step{static_cast<int>(i), -1});
+            continue;
+        }
+        const Material& m = *item.renderer->material;
+        const int b = batches_.add(m, featuresOf(m, fog), *item.renderer->mesh, item.model);
+        if (b == batchesSeen) {
+            steps_.push_back(Step{-1, b});
+            ++batchesSeen;
+        }
+        ++stats.drawn;
+    }
+    batches_.upload();
+    for (const Step& step : steps_) {
+        if (step.item >= 0) {
+            drawItem(opaque_[static_cast<std::size_t>(step.item)], meshes, textures, stats);
+            continue;
+        }
+        const MeshBatches::Batch& batch = batches_.batches()[static_cast<std::size_t>(step.batch)];
+        Program& p = program(batch.features);
+        bindMaterial(p, *batch.material, textures);
+        glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
+        if (p.u.normalMatrix >= 0) glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+        batches_.draw(step.batch);
+        ++stats.drawCalls;
+        stats.triangles += batch.indexCount / 3;
+    }
+}
+
+void MeshPass::bindMaterial(Program& p, const Material& m, TextureCache& textures) {
+    if (&m == boundMaterial_) return;
+    boundMaterial_ = &m;
+    glUniform4fv(p.u.color, 1, glm::value_ptr(m.color));
+    glUniform2fv(p.u.uvScale, 1, glm::value_ptr(m.textureScale));
+    glUniform3fv(p.u.emission, 1, glm::value_ptr(m.emission));
+    if (m.texture) glBindTexture(GL_TEXTURE_2D, textures.get(m.texture));
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (m.blend == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats) {
     const GpuMesh* gpu = meshes.get(item.renderer->mesh);
     if (!gpu) return;
     const Material& m = *item.renderer->material;
     Program& p = program(featuresOf(m, view_->fogEnd > view_->fogStart, gpu->longestEdge * maxScale(item.model)));
-    if (&m != boundMaterial_) {
-        boundMaterial_ = &m;
-        glUniform4fv(p.u.color, 1, glm::value_ptr(m.color));
-        glUniform2fv(p.u.uvScale, 1, glm::value_ptr(m.textureScale));
-        glUniform3fv(p.u.emission, 1, glm::value_ptr(m.emission));
-        if (m.texture) glBindTexture(GL_TEXTURE_2D, textures.get(m.texture));
-        if (m.doubleSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        if (m.blend == BlendMode::Additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    bindMaterial(p, m, textures);
     glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     if (p.u.normalMatrix >= 0) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -300,6 +344,7 @@ void MeshPass::drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& te
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawn;
+    ++stats.drawCalls;
     stats.triangles += gpu->indexCount / 3;
 }
 

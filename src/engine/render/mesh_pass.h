@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/gl_program.h"
+#include "engine/render/mesh_batches.h"
 #include "engine/render/scene_view.h"
 
 namespace dh {
@@ -23,7 +24,8 @@ class MeshRenderer;
 struct Material;
 
 struct MeshPassStats {
-    int drawn = 0;
+    int drawn = 0;  // meshes
+    int drawCalls = 0;
     int culled = 0;
     long long triangles = 0;
 };
@@ -56,6 +58,11 @@ private:
         Mat4 model;
         float depth;  // of the bounding sphere's centre along the view
         float far;    // of its far side: the opaque order
+        bool merged;  // drawn in its look's batch
+    };
+    struct Step {
+        int item;   // in opaque_, or -1
+        int batch;  // or this batch
     };
     struct Program {
         GlProgram gl;
@@ -66,7 +73,9 @@ private:
         unsigned frame = 0;  // the last frame whose view uniforms it holds
     };
     Program& program(unsigned features);
+    void drawOpaque(GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats);
     void drawItem(const Item& item, GpuMeshCache& meshes, TextureCache& textures, MeshPassStats& stats);
+    void bindMaterial(Program& p, const Material& m, TextureCache& textures);
 
     std::array<std::unique_ptr<Program>, kFeatureCombinations> programs_;
     const SceneView* view_ = nullptr;
@@ -74,6 +83,8 @@ private:
     Program* bound_ = nullptr;
     const Material* boundMaterial_ = nullptr;
     std::vector<Item> opaque_, blended_;
+    MeshBatches batches_;
+    std::vector<Step> steps_;
 };
 
 }  // namespace dh

@@ -9,6 +9,7 @@
 #include "engine/render/label_pass.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/mip_chain.h"
+#include "engine/render/presenter.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_pass.h"
@@ -94,9 +95,10 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
 }
 
 Renderer::~Renderer() {
+    if (options_.presenter) options_.presenter->finish();
     scene_.release();
     resolved_.release();
-    frame_.release();
+    for (Target& t : frames_) t.release();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
 
@@ -117,7 +119,12 @@ void Renderer::render(const World& world, int width, int height) {
     const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool sameSize = sw == width && sh == height;
     const bool direct = sameSize && samples_ == 0;
-    frame_.ensure(width, height, direct);
+    // With a presenter, the frame the last one is not: that one may still be on its way to the window.
+    const int next = options_.presenter ? 1 - last_ : 0;
+    Target& frame = frames_[next];
+    if (options_.presenter && frame.color) options_.presenter->waitUntilShown(frame.color);
+    frame.ensure(width, height, direct);
+    last_ = next;
     if (direct)
         scene_.release();
     else
@@ -127,7 +134,7 @@ void Renderer::render(const World& world, int width, int height) {
     batch_->resetStats();
 
     // 3D pass at the scaled size.
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? frame_.fbo : scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? frame.fbo : scene_.fbo);
     glViewport(0, 0, sw, sh);
     const Vec3 clear = settings ? settings->clearColor : RenderSettings().clearColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
@@ -139,6 +146,7 @@ void Renderer::render(const World& world, int width, int height) {
         const MeshPassStats m = meshPass_->draw(world, view, *meshes_, *textures_, [&] { sky_->draw(view); });
         stats.meshesDrawn = m.drawn;
         stats.meshesCulled = m.culled;
+        stats.meshDrawCalls = m.drawCalls;
         stats.triangles = m.triangles;
         stats.labels = labels_->draw(world, view, *font_, fontTexture_, *batch_);
     }
@@ -154,7 +162,7 @@ void Renderer::render(const World& world, int width, int height) {
             source = resolved_.fbo;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     sync();
@@ -162,7 +170,7 @@ void Renderer::render(const World& world, int width, int height) {
 
     // UI at full resolution.
     const auto uiStart = std::chrono::steady_clock::now();
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
     glViewport(0, 0, width, height);
     stats.uiElements = ui_->draw(world, Vec2(width, height), *font_, fontTexture_, *batch_, *textures_);
     sync();
@@ -177,22 +185,28 @@ void Renderer::render(const World& world, int width, int height) {
 }
 
 void Renderer::present(int width, int height) {
-    if (!frame_.fbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    const Target& frame = frames_[last_];
+    if (!frame.fbo) return;
+    if (options_.presenter) {
+        options_.presenter->show(frame.color, frame.width, frame.height, width, height);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = width == frame_.width && height == frame_.height;
-    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+    const bool same = width == frame.width && height == frame.height;
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 PixelImage Renderer::readPixels() const {
     PixelImage image;
-    if (!frame_.fbo) return image;
-    image.width = frame_.width;
-    image.height = frame_.height;
+    const Target& frame = frames_[last_];
+    if (!frame.fbo) return image;
+    image.width = frame.width;
+    image.height = frame.height;
     image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

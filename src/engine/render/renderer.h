@@ -26,6 +26,7 @@ class SkyPass;
 class MeshPass;
 class LabelPass;
 class UiPass;
+class Presenter;
 
 class Renderer {
 public:
@@ -40,6 +41,10 @@ public:
         // Texture filtering along slanted views; 1 = off. Off by default: in software GL (no GPU)
         // 8 triples the frame time (bench/README.md).
         float anisotropy = 1.0f;
+        // Shows the frames from its own thread (present() hands them over). The renderer then
+        // draws into two frames in turn, so that one can be shown while the next is drawn. It
+        // must outlive the renderer.
+        Presenter* presenter = nullptr;
     };
 
     // nullptr and a reason in `error` when the font cannot be loaded.
@@ -52,7 +57,8 @@ public:
     void render(const World& world, int width, int height);
     // Drawn after the UI into the frame (the developer overlay).
     std::function<void()> overlay;
-    // Copies the last frame onto the window's framebuffer of the given size.
+    // Copies the last frame onto the window's framebuffer of the given size; with a presenter,
+    // hands it over to be shown (the window is then swapped there).
     void present(int width, int height);
     // The last frame.
     PixelImage readPixels() const;
@@ -65,8 +71,8 @@ public:
     bool softwareRasterizer() const { return software_; }
     // Programs the 3D pass's meshes have needed so far.
     int meshProgramsCompiled() const;
-    int width() const { return frame_.width; }
-    int height() const { return frame_.height; }
+    int width() const { return frames_[last_].width; }
+    int height() const { return frames_[last_].height; }
 
 private:
     struct Target {
@@ -93,7 +99,8 @@ private:
     // otherwise into its own target, then resolved and scaled up into the frame.
     Target scene_;     // the 3D pass, multisampled when anti-aliased
     Target resolved_;  // the multisampled 3D pass resolved at its own size, when it is scaled
-    Target frame_;
+    Target frames_[2];  // the second one only with a presenter
+    int last_ = 0;      // the one drawn last
     int samples_ = 0;  // of the 3D pass; 0 = single-sampled
     bool software_ = false;
     FrameStats stats_;
