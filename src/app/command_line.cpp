@@ -44,7 +44,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     cli.add_option("--msaa", o.msaa, "Multisample anti-aliasing of the 3D pass: samples, 0 = none (default 4, none in software GL)")
         ->check(CLI::Range(0, 16));
     cli.add_option("--benchmark-frames", o.benchmarkFrames,
-                   "With --race N --offscreen: render N frames of the race as fast as they go, print fps and frame times")
+                   "With --race N (offscreen or in a window): render N frames of the race as fast as they go, print fps "
+                   "and frame times")
         ->check(CLI::Range(1, 1000000));
 
     cli.add_option("--track-pictures", o.trackPictures,
@@ -66,8 +67,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "--fullscreen applies to a window only\n");
         return ParsedCommandLine{std::nullopt, 2};
     }
-    if (o.benchmarkFrames > 0 && (o.mode != RunMode::Offscreen || !o.race)) {
-        std::fprintf(stderr, "--benchmark-frames runs with --race N --offscreen\n");
+    if (o.benchmarkFrames > 0 && (o.mode == RunMode::Headless || !o.race)) {
+        std::fprintf(stderr, "--benchmark-frames runs with --race N, offscreen or in a window\n");
         return ParsedCommandLine{std::nullopt, 2};
     }
     if (!o.trackPictures.empty() && o.mode != RunMode::Offscreen) {

@@ -25,8 +25,6 @@ public:
         bool overlay = false;  // window: the developer overlay shown from the start
         bool sound = false;    // window: open the sound device (a run without one goes on muted)
         bool vsync = true;     // window: wait for the display's refresh at present
-        // Frames shown from a thread of their own (Presenter), so that the next one is drawn meanwhile.
-        bool presentFromThread = false;
         std::string fontFile;
         int msaaSamples = -1;  // anti-aliasing of the 3D pass; 0 = none, -1 = 4 but none in software GL
     };
@@ -45,13 +43,12 @@ public:
     // Window: feeds SDL's events into the world's input; the overlay and fullscreen keys are
     // handled here.
     virtual Events pollEvents(World& world) = 0;
-    // Renders the world into the frame kept for present and screenshots.
+    // Renders the world into the window's frame, kept for present and screenshots.
     virtual void render(const World& world, int width, int height) = 0;
-    // Waits until the GPU has drawn every frame rendered, and shown every one presented.
+    // Waits until the GPU has drawn every frame so far.
     virtual void finishFrame() = 0;
-    // Shows the last frame on the window (offscreen: its hidden surface); `frameMs` is the wall
-    // time since the previous present. From a presenting thread it returns before the frame is
-    // shown, often before it is drawn.
+    // Shows the last frame on the window (offscreen: its surface); `frameMs` is the wall time since
+    // the previous present. Returns with at most this frame and the one before it still drawing.
     virtual void present(double frameMs) = 0;
     // What the last rendered frame drew and cost.
     virtual FrameStats lastFrame() const = 0;

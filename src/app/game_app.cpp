@@ -97,9 +97,8 @@ bool GameApp::openFrontend(std::string& error) {
     f.overlay = options_.overlay;
     f.sound = options_.mode == RunMode::Window && !options_.mute;
     f.fontFile = kFontRegular;
-    // The benchmark draws and shows its frames as the window does.
-    f.presentFromThread = options_.mode == RunMode::Window || options_.benchmarkFrames > 0;
     f.msaaSamples = options_.msaa;
+    f.vsync = options_.benchmarkFrames == 0;  // a window's benchmark draws as fast as it can
     frontend_ = dh::openFrontend(f, error);
     return frontend_ != nullptr;
 }
@@ -425,7 +424,7 @@ int GameApp::runBenchmarkFrames() {
     const FrameStats last = frontend_->lastFrame();
     char line[512];
     // The 3D pass and UI times are those of issuing their commands: the driver draws the frames
-    // meanwhile, and the presenting thread shows them.
+    // meanwhile, one frame behind at most.
     std::snprintf(line, sizeof line,
                   "%d frames at %dx%d: %.1f fps; frame ms p50 %.2f p90 %.2f p99 %.2f max %.2f; "
                   "render ms p50 %.2f p90 %.2f p99 %.2f (3D pass issued p50 %.2f, UI p50 %.2f); "

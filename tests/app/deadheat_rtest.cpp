@@ -126,7 +126,7 @@ TEST_F(Program, CommandLineIsCheckedBeforeAnythingStarts) {
         {{"--headless", "--scene", "Nowhere", "--at", "1"}, 2},
         {{"--headless"}, 2},  // nothing to do
         {{"--headless", "--server", "ftp://example", "--at", "1"}, 2},
-        {{"--headless", "--race", "1", "--benchmark-frames", "3"}, 2},  // frames are drawn offscreen
+        {{"--headless", "--race", "1", "--benchmark-frames", "3"}, 2},  // frames are drawn
         {{"--offscreen", "--benchmark-frames", "3"}, 2},                // of a race
     };
     for (const Case& c : cases) {

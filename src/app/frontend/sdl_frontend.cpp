@@ -11,7 +11,6 @@
 #include "engine/render/dev_overlay.h"
 #include "engine/render/display.h"
 #include "engine/render/png_file.h"
-#include "engine/render/presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_input.h"
 #include "engine/world.h"
@@ -30,18 +29,11 @@ public:
         d.offscreen = o.offscreen;
         d.fullscreen = o.fullscreen;
         d.vsync = o.vsync;
-        d.presentFromThread = o.presentFromThread;
         display_ = Display::open(d, error);
         if (!display_) return false;
-        if (o.presentFromThread) {
-            std::string why;
-            presenter_ = Presenter::start(*display_, !o.offscreen && o.vsync, why);
-            if (!presenter_) log::warn("presenting on the main thread: " + why);
-        }
         Renderer::Options r;
         r.fontFile = o.fontFile;
         r.msaaSamples = o.msaaSamples;
-        r.presenter = presenter_.get();
         renderer_ = Renderer::create(r, error);
         if (!renderer_) return false;
         if (o.offscreen) return true;
@@ -59,8 +51,8 @@ public:
     ~SdlFrontend() override {
         input_.reset();
         overlay_.reset();
+        if (inFlight_) glDeleteSync(inFlight_);
         renderer_.reset();
-        presenter_.reset();
         display_.reset();
         audio_.reset();
         SDL_Quit();
@@ -87,20 +79,24 @@ public:
 
     void render(const World& world, int w, int h) override {
         if (overlay_) renderer_->overlay = [this, &world] { overlay_->draw(world, renderer_->stats()); };
-        renderer_->render(world, w, h);
+        renderer_->renderToWindow(world, w, h);
         renderer_->overlay = nullptr;
     }
 
-    void finishFrame() override {
-        if (presenter_)
-            presenter_->finish();
-        else
-            glFinish();
-    }
+    void finishFrame() override { glFinish(); }
 
     void present(double frameMs) override {
         renderer_->present(display_->width(), display_->height());
-        if (!presenter_) display_->present();
+        display_->present();
+        // At most one frame waits behind the one being drawn. Where the swap does not wait for the
+        // drawing (an offscreen surface), the driver would queue frames without end; where it does
+        // (a window on a software rasterizer), this returns at once.
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (inFlight_) {
+            glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+            glDeleteSync(inFlight_);
+        }
+        inFlight_ = drawn;
         if (overlay_) overlay_->recordFrame(frameMs);
     }
 
@@ -123,10 +119,11 @@ public:
 private:
     std::unique_ptr<SdlMixerAudioBackend> audio_;
     std::unique_ptr<Display> display_;
-    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
     std::optional<SdlInput> input_;
+    GLsync inFlight_ = nullptr;  // the frame presented before the last one
+    static constexpr GLuint64 kFrameWaitNs = 2'000'000'000;
 };
 
 }  // namespace

@@ -51,9 +51,8 @@ std::unique_ptr<Display> Display::open(const Options& options, std::string& erro
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Every pass draws into the renderer's own framebuffers, which carry their own depth; the
-    // window only receives the finished picture, so a depth buffer of its own is memory unused.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The game's frames are drawn straight into the window: it needs a depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -76,30 +75,12 @@ std::unique_ptr<Display> Display::open(const Options& options, std::string& erro
     }
     SDL_GL_MakeCurrent(d->window_, d->context_);
     SDL_GL_SetSwapInterval(!options.offscreen && options.vsync ? 1 : 0);
-    if (options.presentFromThread) d->openPresentContext();
     if (!options.offscreen) SDL_StartTextInput();
     return d;
 }
 
-void Display::openPresentContext() {
-    work_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!work_) return;
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    presentContext_ = SDL_GL_CreateContext(window_);  // current here until the next line
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    if (!presentContext_ || SDL_GL_MakeCurrent(work_, context_) != 0) {
-        if (presentContext_) SDL_GL_DeleteContext(presentContext_);
-        presentContext_ = nullptr;
-        SDL_GL_MakeCurrent(window_, context_);
-        SDL_DestroyWindow(work_);
-        work_ = nullptr;
-    }
-}
-
 Display::~Display() {
-    if (presentContext_) SDL_GL_DeleteContext(presentContext_);
     if (context_) SDL_GL_DeleteContext(context_);
-    if (work_) SDL_DestroyWindow(work_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

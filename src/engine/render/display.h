@@ -18,10 +18,6 @@ public:
         bool offscreen = false;
         bool fullscreen = false;  // desktop-sized, borderless
         bool vsync = true;        // on-screen only
-        // A second context, sharing the first one's objects, for a thread that shows the frames
-        // (Presenter). The first context is then current on a hidden surface of its own, since a
-        // window's surface may be current on one thread only.
-        bool presentFromThread = false;
         std::string title = "Dead Heat";
     };
 
@@ -33,9 +29,6 @@ public:
 
     SDL_Window* window() const { return window_; }
     void* glContext() const { return context_; }
-    // The presenting thread's context (presentFromThread), or nullptr when the platform gave none:
-    // present() on this thread then.
-    void* presentContext() const { return presentContext_; }
     bool offscreen() const { return offscreen_; }
 
     // Drawable size in pixels (what the renderer fills and Input reports in).
@@ -49,16 +42,12 @@ public:
     void resize(int width, int height);
     void setFullscreen(bool on);
     bool fullscreen() const;
-    // Shows the window's back buffer; on the thread whose context is current on the window.
     void present();
 
 private:
     Display() = default;
-    void openPresentContext();
     SDL_Window* window_ = nullptr;
-    SDL_Window* work_ = nullptr;  // hidden: the main context's surface when another thread presents
     void* context_ = nullptr;
-    void* presentContext_ = nullptr;
     bool offscreen_ = false;
 };
 

@@ -9,7 +9,6 @@
 #include "engine/render/label_pass.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/mip_chain.h"
-#include "engine/render/presenter.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_pass.h"
@@ -95,10 +94,9 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
 }
 
 Renderer::~Renderer() {
-    if (options_.presenter) options_.presenter->finish();
     scene_.release();
     resolved_.release();
-    for (Target& t : frames_) t.release();
+    frame_.release();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
 
@@ -108,7 +106,11 @@ void Renderer::sync() const {
     if (options_.waitForGpuEachPass) glFinish();
 }
 
-void Renderer::render(const World& world, int width, int height) {
+void Renderer::render(const World& world, int width, int height) { draw(world, width, height, false); }
+
+void Renderer::renderToWindow(const World& world, int width, int height) { draw(world, width, height, true); }
+
+void Renderer::draw(const World& world, int width, int height, bool toWindow) {
     const auto start = std::chrono::steady_clock::now();
     FrameStats stats;  // published at the end, so the overlay shows the last whole frame
     width = std::max(1, width);
@@ -119,12 +121,16 @@ void Renderer::render(const World& world, int width, int height) {
     const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool sameSize = sw == width && sh == height;
     const bool direct = sameSize && samples_ == 0;
-    // With a presenter, the frame the last one is not: that one may still be on its way to the window.
-    const int next = options_.presenter ? 1 - last_ : 0;
-    Target& frame = frames_[next];
-    if (options_.presenter && frame.color) options_.presenter->waitUntilShown(frame.color);
-    frame.ensure(width, height, direct);
-    last_ = next;
+    // Straight into the window when nothing is resolved or scaled on the way: a copy of the whole
+    // frame is a full-screen pass of its own in a software rasterizer.
+    inWindow_ = toWindow && direct;
+    if (inWindow_)
+        frame_.release();
+    else
+        frame_.ensure(width, height, direct);
+    const GLuint out = inWindow_ ? 0 : frame_.fbo;
+    windowWidth_ = width;
+    windowHeight_ = height;
     if (direct)
         scene_.release();
     else
@@ -134,7 +140,7 @@ void Renderer::render(const World& world, int width, int height) {
     batch_->resetStats();
 
     // 3D pass at the scaled size.
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? frame.fbo : scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? out : scene_.fbo);
     glViewport(0, 0, sw, sh);
     const Vec3 clear = settings ? settings->clearColor : RenderSettings().clearColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
@@ -162,7 +168,7 @@ void Renderer::render(const World& world, int width, int height) {
             source = resolved_.fbo;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     }
     sync();
@@ -170,7 +176,7 @@ void Renderer::render(const World& world, int width, int height) {
 
     // UI at full resolution.
     const auto uiStart = std::chrono::steady_clock::now();
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
     glViewport(0, 0, width, height);
     stats.uiElements = ui_->draw(world, Vec2(width, height), *font_, fontTexture_, *batch_, *textures_);
     sync();
@@ -185,28 +191,22 @@ void Renderer::render(const World& world, int width, int height) {
 }
 
 void Renderer::present(int width, int height) {
-    const Target& frame = frames_[last_];
-    if (!frame.fbo) return;
-    if (options_.presenter) {
-        options_.presenter->show(frame.color, frame.width, frame.height, width, height);
-        return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+    if (inWindow_ || !frame_.fbo) return;  // drawn there already
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = width == frame.width && height == frame.height;
-    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+    const bool same = width == frame_.width && height == frame_.height;
+    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 PixelImage Renderer::readPixels() const {
     PixelImage image;
-    const Target& frame = frames_[last_];
-    if (!frame.fbo) return image;
-    image.width = frame.width;
-    image.height = frame.height;
+    if (!inWindow_ && !frame_.fbo) return image;
+    image.width = inWindow_ ? windowWidth_ : frame_.width;
+    image.height = inWindow_ ? windowHeight_ : frame_.height;
     image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, inWindow_ ? 0 : frame_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,7 +1,7 @@
 // Draws a World: the 3D pass (sky, meshes, labels) from the main camera at the resolution scale,
 // scaled up to the frame, then the UI at full resolution, then an optional overlay. The frame is
-// kept in the renderer's own buffer, so it can be read back (screenshots) and shown on the window
-// (present) alike, on screen or offscreen. Reads the world, never changes it.
+// drawn into the renderer's own buffer (pictures) or into the window's (the game); either can be
+// read back (screenshots, before the window is swapped). Reads the world, never changes it.
 // Needs a current OpenGL ES 3.0 context (Display) for its whole life.
 #pragma once
 
@@ -26,7 +26,6 @@ class SkyPass;
 class MeshPass;
 class LabelPass;
 class UiPass;
-class Presenter;
 
 class Renderer {
 public:
@@ -41,10 +40,6 @@ public:
         // Texture filtering along slanted views; 1 = off. Off by default: in software GL (no GPU)
         // 8 triples the frame time (bench/README.md).
         float anisotropy = 1.0f;
-        // Shows the frames from its own thread (present() hands them over). The renderer then
-        // draws into two frames in turn, so that one can be shown while the next is drawn. It
-        // must outlive the renderer.
-        Presenter* presenter = nullptr;
     };
 
     // nullptr and a reason in `error` when the font cannot be loaded.
@@ -53,12 +48,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Renders the world's current state into a frame of width x height pixels.
+    // Renders the world's current state into a frame of width x height pixels of its own.
     void render(const World& world, int width, int height);
+    // The same into the window's framebuffer of that size: straight in when the 3D pass is neither
+    // multisampled nor scaled, otherwise through the renderer's frame, copied over at present().
+    void renderToWindow(const World& world, int width, int height);
     // Drawn after the UI into the frame (the developer overlay).
     std::function<void()> overlay;
-    // Copies the last frame onto the window's framebuffer of the given size; with a presenter,
-    // hands it over to be shown (the window is then swapped there).
+    // Copies the last frame onto the window's framebuffer of the given size, unless it was drawn there.
     void present(int width, int height);
     // The last frame.
     PixelImage readPixels() const;
@@ -71,8 +68,8 @@ public:
     bool softwareRasterizer() const { return software_; }
     // Programs the 3D pass's meshes have needed so far.
     int meshProgramsCompiled() const;
-    int width() const { return frames_[last_].width; }
-    int height() const { return frames_[last_].height; }
+    int width() const { return inWindow_ ? windowWidth_ : frame_.width; }
+    int height() const { return inWindow_ ? windowHeight_ : frame_.height; }
 
 private:
     struct Target {
@@ -83,6 +80,7 @@ private:
         void release();
     };
     Renderer() = default;
+    void draw(const World& world, int width, int height, bool toWindow);
     void sync() const;
 
     Options options_;
@@ -99,8 +97,9 @@ private:
     // otherwise into its own target, then resolved and scaled up into the frame.
     Target scene_;     // the 3D pass, multisampled when anti-aliased
     Target resolved_;  // the multisampled 3D pass resolved at its own size, when it is scaled
-    Target frames_[2];  // the second one only with a presenter
-    int last_ = 0;      // the one drawn last
+    Target frame_;
+    bool inWindow_ = false;  // the last frame was drawn straight into the window
+    int windowWidth_ = 0, windowHeight_ = 0;
     int samples_ = 0;  // of the 3D pass; 0 = single-sampled
     bool software_ = false;
     FrameStats stats_;
