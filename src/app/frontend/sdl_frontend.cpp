@@ -79,7 +79,11 @@ public:
 
     void render(const World& world, int w, int h) override {
         if (overlay_) renderer_->overlay = [this, &world] { overlay_->draw(world, renderer_->stats()); };
-        renderer_->renderToWindow(world, w, h);
+        // A frame of another size than the window's (a script's screen size) is drawn apart.
+        if (w == display_->width() && h == display_->height())
+            renderer_->renderToWindow(world, w, h);
+        else
+            renderer_->render(world, w, h);
         renderer_->overlay = nullptr;
     }
 
