@@ -33,6 +33,16 @@ float longestEdge(const Mesh& mesh) {
 
 }  // namespace
 
+void describeMeshVertices() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+}
+
 const GpuMesh* GpuMeshCache::get(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) return nullptr;
     auto it = entries_.find(mesh.get());
@@ -53,14 +63,7 @@ const GpuMesh* GpuMeshCache::get(const MeshRef& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
-    // Attribute locations are fixed in the mesh shaders: 0 position, 1 normal, 2 uv.
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    describeMeshVertices();
     glBindVertexArray(0);
     e.gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
     e.gpu.longestEdge = longestEdge(*mesh);

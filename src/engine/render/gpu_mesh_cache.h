@@ -19,6 +19,10 @@ struct GpuMesh {
     float longestEdge = 0.0f;  // of its triangles, in the mesh's own units
 };
 
+// Points the bound vertex array's attributes at the bound array buffer's Vertex layout, at the
+// mesh shaders' fixed locations: 0 position, 1 normal, 2 uv.
+void describeMeshVertices();
+
 class GpuMeshCache {
 public:
     GpuMeshCache() = default;
