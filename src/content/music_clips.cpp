@@ -358,7 +358,10 @@ AudioClipRef clip(const std::string& name, const Tune& tune, int rate, bool with
     }
     Score score(tune, rate);
     write(score);
-    c->samples = score.finish(peak);
+    const std::vector<float> samples = score.finish(peak);
+    c->pcm.reserve(samples.size());
+    for (float v : samples)
+        c->pcm.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
     return c;
 }
 

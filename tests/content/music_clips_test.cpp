@@ -27,9 +27,9 @@ std::vector<AudioClipRef> all(const MusicClips& m) {
     return v;
 }
 
-float rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+float rms(const AudioClip& c, std::size_t from, std::size_t to) {
     double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    for (std::size_t i = from; i < to; ++i) sum += double(c.at(i)) * c.at(i);
     return static_cast<float>(std::sqrt(sum / double(std::max<std::size_t>(1, to - from))));
 }
 
@@ -43,12 +43,13 @@ TEST(MusicClips, EveryClipIsAudibleWithinRangeNamedAndTheSameEachTime) {
         ASSERT_EQ(c.sampleRate, kRate);
         EXPECT_GT(c.length(), 3.0) << c.name;
         EXPECT_LT(c.length(), 25.0) << c.name;
+        EXPECT_TRUE(c.samples.empty()) << c.name << ": music is kept as 16-bit samples";
         float peak = 0;
-        for (float s : c.samples) peak = std::max(peak, std::fabs(s));
+        for (std::size_t k = 0; k < c.frames(); ++k) peak = std::max(peak, std::fabs(c.at(k)));
         EXPECT_GT(peak, 0.5f) << c.name;
         EXPECT_LE(peak, 0.9f) << c.name;
-        EXPECT_GT(rms(c.samples, 0, c.samples.size()), 0.05f) << c.name << " is nearly silent";
-        EXPECT_EQ(c.samples, b[i]->samples) << c.name;
+        EXPECT_GT(rms(c, 0, c.frames()), 0.05f) << c.name << " is nearly silent";
+        EXPECT_EQ(c.pcm, b[i]->pcm) << c.name;
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "a clip name twice";
@@ -78,7 +79,7 @@ TEST(MusicClips, BaseTracksBeatInTimeWithTheirTempo) {
             // The same eighth of every beat, over the whole clip.
             double sum = 0.0;
             for (std::size_t b = 0; b + 1 < static_cast<std::size_t>(beats); ++b)
-                sum += rms(c->samples, b * beat + k * slice, b * beat + (k + 1) * slice);
+                sum += rms(*c, b * beat + k * slice, b * beat + (k + 1) * slice);
             loudest = std::max(loudest, float(sum));
             quietest = std::min(quietest, float(sum));
         }
@@ -90,7 +91,7 @@ TEST(MusicClips, WithoutSamplesKeepTheirLengths) {
     const MusicClips silent = synthesizeMusicClips(kRate, false);
     const auto a = all(clips()), b = all(silent);
     for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_TRUE(b[i]->samples.empty());
+        EXPECT_FALSE(b[i]->audible());
         EXPECT_EQ(b[i]->frames(), a[i]->frames()) << a[i]->name;
     }
 }

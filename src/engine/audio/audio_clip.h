@@ -1,8 +1,10 @@
-// A sound as samples: mono floats in -1..1 at a sample rate. Content synthesizes them; backends
-// convert them to the device format on first play.
+// A sound as samples at a sample rate, mono: floats in -1..1 (the effects), or signed 16-bit
+// (the music: minutes of it, at half the memory; a device of that format plays them where they
+// lie). Content synthesizes them; backends convert them to the device format on first play.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +14,16 @@ namespace dh {
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;      // samples per second
-    std::vector<float> samples;  // mono
+    std::vector<float> samples;      // mono
+    std::vector<std::int16_t> pcm;  // or these, mono; one of the two is empty
     // A clip made without its samples (no sound device to hear them): how many it would have,
     // so a source still plays it for as long.
     std::size_t silentFrames = 0;
 
-    std::size_t frames() const { return samples.empty() ? silentFrames : samples.size(); }
+    bool audible() const { return !samples.empty() || !pcm.empty(); }
+    std::size_t frames() const { return !samples.empty() ? samples.size() : !pcm.empty() ? pcm.size() : silentFrames; }
+    // Sample i in -1..1, whichever way the clip keeps them.
+    float at(std::size_t i) const { return samples.empty() ? static_cast<float>(pcm[i]) / 32767.0f : samples[i]; }
     double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
 };
 

@@ -5,7 +5,7 @@
 namespace dh {
 
 AudioBackend::Voice RecordingAudioBackend::play(const AudioClipRef& clip, float volume, bool loop) {
-    if (!clip || clip->samples.empty()) return 0;
+    if (!clip || !clip->audible()) return 0;
     const Voice v = next_++;
     events_.push_back(Event{Kind::Play, v, clip->name, volume, loop});
     voices_.push_back(VoiceState{v, clip, volume, loop});

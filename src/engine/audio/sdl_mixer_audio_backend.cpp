@@ -14,14 +14,15 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& er
         error = std::string("audio start failed: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Mono, signed 16-bit: every clip is mono, and the music's samples are kept in this format, so
+    // its chunks play them where they lie. SDL spreads mono over the speakers.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlMixerAudioBackend> b(new SdlMixerAudioBackend());
-    Uint16 format = 0;
-    Mix_QuerySpec(&b->rate_, &format, &b->deviceChannels_);
+    Mix_QuerySpec(&b->rate_, &b->format_, &b->deviceChannels_);
     b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(std::max(1, channels))));
     return b;
 }
@@ -41,19 +42,30 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipRef& clip) {
         clips_.erase(it);
     }
     sweepClips();
-    // Linear resampling to the device rate, mono to every device channel, signed 16-bit.
-    const double step = static_cast<double>(clip->sampleRate) / rate_;
-    const auto frames = static_cast<size_t>(std::floor(static_cast<double>(clip->samples.size()) / step));
     Converted c;
     c.source = clip;
+    if (!clip->pcm.empty() && clip->sampleRate == rate_ && deviceChannels_ == 1 && format_ == AUDIO_S16SYS) {
+        // Already in the device's format: no copy. The mixer only reads a chunk's samples.
+        c.playsInPlace = clip;
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->pcm.data())),
+                                    static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
+        if (!c.chunk) return nullptr;
+        Mix_Chunk* chunk = c.chunk;
+        clips_.emplace(clip.get(), std::move(c));
+        return chunk;
+    }
+    // Linear resampling to the device rate, mono to every device channel, signed 16-bit.
+    const double step = static_cast<double>(clip->sampleRate) / rate_;
+    const std::size_t count = clip->frames();
+    const auto frames = static_cast<size_t>(std::floor(static_cast<double>(count) / step));
     c.bytes.resize(frames * static_cast<size_t>(deviceChannels_) * sizeof(Sint16));
     auto* out = reinterpret_cast<Sint16*>(c.bytes.data());
     for (size_t f = 0; f < frames; ++f) {
         const double pos = static_cast<double>(f) * step;
         const auto i = static_cast<size_t>(pos);
         const double frac = pos - static_cast<double>(i);
-        const float a = clip->samples[i];
-        const float b = i + 1 < clip->samples.size() ? clip->samples[i + 1] : a;
+        const float a = clip->at(i);
+        const float b = i + 1 < count ? clip->at(i + 1) : a;
         const float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
         const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
         for (int ch = 0; ch < deviceChannels_; ++ch)
@@ -68,7 +80,9 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipRef& clip) {
 
 void SdlMixerAudioBackend::sweepClips() {
     for (auto it = clips_.begin(); it != clips_.end();) {
-        if (it->second.source.expired()) {
+        // A clip played in place is held here: it is done with once nothing else holds it.
+        const Converted& c = it->second;
+        if (c.playsInPlace ? c.playsInPlace.use_count() == 1 : c.source.expired()) {
             // Stop whatever still plays it before the samples go.
             for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
                 if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
@@ -81,7 +95,7 @@ void SdlMixerAudioBackend::sweepClips() {
 }
 
 AudioBackend::Voice SdlMixerAudioBackend::play(const AudioClipRef& clip, float volume, bool loop) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+    if (!clip || !clip->audible() || clip->sampleRate <= 0) return 0;
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return 0;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

@@ -1,11 +1,13 @@
 // Plays clips on the sound device through SDL2_mixer. Clips are converted to the device format on
-// first play and kept while the clip lives. A voice is a mixer channel plus a serial, so a stale
+// first play and kept while the clip lives; 16-bit clips at the device's rate (the music) play
+// from their own samples, without a copy. A voice is a mixer channel plus a serial, so a stale
 // voice never stops the sound that reused its channel.
 // Loudness: SDL_mixer's channel volume tops out at the clip's own level, so a voice volume of 1
 // plays at half of it, leaving room for the louder-than-natural volumes the game uses (a click at
 // 2 plays at the clip's full level). Volumes above 2 are heard as 2.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +39,8 @@ private:
     struct Converted {
         std::weak_ptr<const AudioClip> source;
         std::vector<std::uint8_t> bytes;  // device format; the chunk points into it
+        // Or the clip itself, when the chunk points into its samples: held while it may play.
+        std::shared_ptr<const AudioClip> playsInPlace;
         Mix_Chunk* chunk = nullptr;
     };
     struct Channel {
@@ -49,7 +53,8 @@ private:
     void sweepClips();
 
     int rate_ = 44100;
-    int deviceChannels_ = 2;
+    int deviceChannels_ = 1;
+    std::uint16_t format_ = 0;  // SDL's audio format of the device
     float master_ = 1.0f;
     Voice next_ = 1;
     std::vector<Channel> channels_;

@@ -78,5 +78,23 @@ TEST_F(Mixer, AStaleVoiceNeverStopsTheSoundThatTookItsChannel) {
     EXPECT_EQ(mixer->play(nullptr, 1.0f, false), 0u);
 }
 
+// Music kept as 16-bit samples at the device's rate plays from the clip's own memory, which the
+// mixer holds while the clip may play and lets go once nothing else holds it.
+TEST_F(Mixer, SixteenBitClipsAtTheDeviceRatePlayWhereTheyLie) {
+    auto music = std::make_shared<AudioClip>();
+    music->name = "tune";
+    music->sampleRate = 44100;
+    music->pcm.assign(44100, 1000);
+    ASSERT_NE(mixer->play(music, 1.0f, true), 0u);
+    const int ch = playingChannel();
+    ASSERT_GE(ch, 0);
+    EXPECT_EQ(Mix_GetChunk(ch)->abuf, reinterpret_cast<const Uint8*>(music->pcm.data()));
+    const std::weak_ptr<const AudioClip> held = music;
+    music.reset();
+    EXPECT_FALSE(held.expired()) << "it still plays";
+    mixer->play(clip("next", 0.5), 1.0f, false);  // the mixer looks for clips it is done with
+    EXPECT_TRUE(held.expired());
+}
+
 }  // namespace
 }  // namespace dh
