@@ -200,10 +200,15 @@ void GameTx::updatePlayer(const PlayerRecord& r) {
         playerParams(r), 1);
 }
 
-std::int64_t GameTx::playerCount() { return s_.query("SELECT COUNT(*) FROM players", {}).at(0).integer(0); }
+// An aggregate's one row; none from a read stopped on its way (read_replay.h), whose answer is thrown away.
+std::int64_t GameTx::playerCount() {
+    const auto rows = s_.query("SELECT COUNT(*) FROM players", {});
+    return rows.empty() ? 0 : rows[0].integer(0);
+}
 
 std::int64_t GameTx::maxPlayerId() {
-    return s_.query("SELECT COALESCE(MAX(id), 0) FROM players", {}).at(0).integer(0);
+    const auto rows = s_.query("SELECT COALESCE(MAX(id), 0) FROM players", {});
+    return rows.empty() ? 0 : rows[0].integer(0);
 }
 
 std::vector<PlayerRecord> GameTx::topOfSeason(int season, int limit) {
