@@ -123,15 +123,20 @@ std::vector<PlayerRecord> GameTx::playersInIdRange(std::int64_t fromId, std::int
 }
 
 std::optional<PlayerRecord> GameTx::onePlayer(const std::string& where, const SqlParams& params, bool lock) {
-    const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : "");
-    const auto rows = s_.query(sql, params);
+    const auto rows = s_.query(
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : ""),
+        params);
     if (rows.empty()) return std::nullopt;
     return playerFrom(rows[0]);
 }
 
 std::optional<PlayerRecord> GameTx::playerByDevice(std::string_view deviceId, bool lock) {
-    return onePlayer("device_id = $1", {std::string(deviceId)}, lock);
+    // Built once: every request reads its player through one of these.
+    static const std::string plain = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_id = $1";
+    static const std::string locked = plain + " FOR UPDATE";
+    const auto rows = s_.query(lock && !s_.forUpdate().empty() ? locked : plain, {std::string(deviceId)});
+    if (rows.empty()) return std::nullopt;
+    return playerFrom(rows[0]);
 }
 
 std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerAndMates(std::string_view deviceId) {
@@ -149,12 +154,12 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
         return found;
     }
     // Aliases are hex digits: "," cannot occur inside one.
-    const auto rows = s_.query(
+    static const std::string sql =
         std::string("SELECT ") + kPlayerColumns +
-            ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
-            "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
-            "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1",
-        {std::string(deviceId)});
+        ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
+        "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
+        "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1";
+    const auto rows = s_.query(sql, {std::string(deviceId)});
     if (rows.empty()) return found;
     std::vector<std::string> mates;
     if (!rows[0].isNull(28)) {
