@@ -163,6 +163,13 @@ private:
         switch (sqlite3_column_type(statement, column)) {
             case SQLITE_NULL: return std::nullopt;
             case SQLITE_FLOAT: return shortest(sqlite3_column_double(statement, column));  // exact, unlike column_text
+            case SQLITE_INTEGER: {
+                // The same digits column_text gives, without the text buffer SQLite grows for each such cell.
+                std::array<char, 24> buffer{};
+                const auto result =
+                    std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_int64(statement, column));
+                return std::string(buffer.data(), result.ptr);
+            }
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
                 return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
