@@ -142,7 +142,7 @@ Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowM
             reply = deny(outcome.denied());
             return;
         }
-        tx.updatePlayer(outcome.value().first);
+        tx.updatePlayer(*record, outcome.value().first);
         recordChanges(session, *record, outcome.value().first, reason, nowMs);
         reply = {200, std::move(outcome.value().second)};
     });

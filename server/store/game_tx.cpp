@@ -195,14 +195,37 @@ bool GameTx::insertPlayer(PlayerRecord& r) {
     return true;
 }
 
-void GameTx::updatePlayer(const PlayerRecord& r) {
-    s_.executeExpecting(
-        "UPDATE players SET device_id = $2, alias = $3, created_ms = $4, name = $5, gender = $6, head = $7, "
-        "body = $8, heads = $9, bodies = $10, money = $11, boxes1 = $12, boxes2 = $13, bags = $14, cars = $15, "
-        "fragments = $16, season_player = $17, board = $18, prev_season = $19, prev_points = $20, rate = $21, "
-        "group_id = $22, race_start_ms = $23, race_saved_ms = $24, race_request = $25, race_answer = $26, "
-        "race_reward = $27, race_reward_paid = $28, points = $29 WHERE id = $1",
-        playerParams(r), 1);
+void GameTx::updatePlayer(const PlayerRecord& before, const PlayerRecord& after) {
+    // The columns of playerParams after the id, in its order.
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names;
+        const std::string_view all = kPlayerColumns;
+        for (std::size_t from = all.find(", ") + 2; from < all.size();) {
+            const std::size_t comma = std::min(all.find(", ", from), all.size());
+            names.emplace_back(all.substr(from, comma - from));
+            from = comma + 2;
+        }
+        names.emplace_back("points");
+        return names;
+    }();
+    // A column in an index or a foreign key is written only when its value changes: SQLite rewrites the index
+    // entry (or checks the key) of every such column an UPDATE sets, even to the value it had. The others are
+    // written as always, so the stored row is the same either way (lists read back padded, for one).
+    static const std::vector<std::string_view> keyed = {"device_id", "alias", "season_player", "points", "group_id"};
+    const SqlParams was = playerParams(before);
+    SqlParams now = playerParams(after);
+    std::string sql = "UPDATE players SET ";
+    SqlParams params{now[0]};
+    params.reserve(now.size());
+    for (std::size_t i = 1; i < now.size(); ++i) {
+        const std::string& column = columns[i - 1];
+        if (now[i] == was[i] && std::find(keyed.begin(), keyed.end(), column) != keyed.end()) continue;
+        if (params.size() > 1) sql += ", ";
+        sql += column + " = $" + std::to_string(params.size() + 1);
+        params.push_back(std::move(now[i]));
+    }
+    sql += " WHERE id = $1";
+    s_.executeExpecting(sql, params, 1);
 }
 
 // An aggregate's one row; none from a read stopped on its way (read_replay.h), whose answer is thrown away.
