@@ -4,7 +4,7 @@
 #      count, then the game's 19-endpoint mix;
 #   2. PostgreSQL with fsync on: the same;
 #   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
-#   cpu (only when named in PARTS): one deadheat-server of one I/O thread on core CPU_CORE, the plain mix on
+#   cpu (only when named in PARTS): one deadheat-server of CPU_IO_THREADS I/O threads (1) on cores CPU_CORE, the plain mix on
 #      SQLite and on PostgreSQL, each run printing the server's CPU time per request answered (all its
 #      threads, user and kernel; PostgreSQL's backends are not counted).
 # The one server of parts 1 and 2 runs on SERVER_CPUS; in part 3 process k runs on the k-th entry of
@@ -236,13 +236,13 @@ for part in $parts; do
       done
       ;;
     cpu)
-      saved_io=$io_threads; io_threads=1
+      saved_io=$io_threads; io_threads=${CPU_IO_THREADS:-1}
       for backend in sqlite postgres; do
         if [ "$backend" = sqlite ]; then url="sqlite:$work/cpu.sqlite"; schema=""; else start_postgres; url=$pg_url; schema="bench_cpu_$$"; fi
         start_server "$url" "$schema" "${CPU_CORE:-0}"
         prepare_players "http://127.0.0.1:${ports[0]}"
         for run in $(seq 1 "${CPU_RUNS:-1}"); do
-          echo "== $backend, plain mix, one I/O thread on core ${CPU_CORE:-0}, c=${CPU_CONNECTIONS:-100}, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
+          echo "== $backend, plain mix, $io_threads I/O thread(s) on core(s) ${CPU_CORE:-0}, c=${CPU_CONNECTIONS:-100}, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
           cpu_per_request "$backend" "http://127.0.0.1:${ports[0]}" "${CPU_CONNECTIONS:-100}"
         done
         stop_servers
