@@ -4,6 +4,9 @@
 #      count, then the game's 19-endpoint mix;
 #   2. PostgreSQL with fsync on: the same;
 #   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
+#   cpu (only when named in PARTS): one deadheat-server of CPU_IO_THREADS I/O threads (1) on cores CPU_CORE, the plain mix on
+#      SQLite and on PostgreSQL, each run printing the server's CPU time per request answered (all its
+#      threads, user and kernel; PostgreSQL's backends are not counted).
 # The one server of parts 1 and 2 runs on SERVER_CPUS; in part 3 process k runs on the k-th entry of
 # PROCESS_CPUS, so that each added process brings cores of its own. wrk runs on WRK_CPUS, nginx on
 # NGINX_CPUS (all with taskset); PostgreSQL is not pinned.
@@ -15,7 +18,7 @@
 # ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
 # PROCESS_CPUS ("0 1 2 3": process k on core k, so that each added process brings a core of its own), WRK_CPUS
 # (4-5), NGINX_CPUS (6-9), NGINX_WORKERS (4: one a core; with two, nginx held four processes back), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
-# PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
+# CPU_CORE (0), CPU_CONNECTIONS (100), CPU_RUNS (1: runs per backend, one after the other), PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
 # besides fsync, see below), BUILD (build-rel). wrk and nginx come from Debian (installed here when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -122,6 +125,24 @@ prepare_players() {  # base-url
   [ "$(wc -l <"$work/players.txt")" -eq "$players" ] || { echo "player set-up failed" >&2; exit 1; }
 }
 
+# utime + stime of a process in clock ticks (all its threads).
+cpu_ticks() {  # pid
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+cpu_per_request() {  # label base-url connections
+  local pid=${server_pids[0]} before after out answered hz
+  hz=$(getconf CLK_TCK)
+  before=$(cpu_ticks "$pid")
+  out=$(taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$3" -d "$duration" --timeout 10s -s bench/server_mix.lua "$2" -- \
+          "$work/players.txt")
+  after=$(cpu_ticks "$pid")
+  answered=$(sed -n 's/^requests answered //p' <<<"$out")
+  echo "$out" | grep -E "requests/s|latency p99 |errors|Non-2xx"
+  awk -v t=$((after - before)) -v hz="$hz" -v n="$answered" -v label="$1" \
+    'BEGIN { printf "cpu %s: %.1f us per request (%.2f s of CPU for %d requests)\n", label, t / hz * 1e6 / n, t / hz, n }'
+}
+
 load() {  # label base-url script connections
   echo "== $1: $players players, c=$4, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
   taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$4" -d "$duration" --timeout 10s -s "bench/$3" "$2" -- \
@@ -213,6 +234,20 @@ for part in $parts; do
         sleep 0.5
         stop_servers
       done
+      ;;
+    cpu)
+      saved_io=$io_threads; io_threads=${CPU_IO_THREADS:-1}
+      for backend in sqlite postgres; do
+        if [ "$backend" = sqlite ]; then url="sqlite:$work/cpu.sqlite"; schema=""; else start_postgres; url=$pg_url; schema="bench_cpu_$$"; fi
+        start_server "$url" "$schema" "${CPU_CORE:-0}"
+        prepare_players "http://127.0.0.1:${ports[0]}"
+        for run in $(seq 1 "${CPU_RUNS:-1}"); do
+          echo "== $backend, plain mix, $io_threads I/O thread(s) on core(s) ${CPU_CORE:-0}, c=${CPU_CONNECTIONS:-100}, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
+          cpu_per_request "$backend" "http://127.0.0.1:${ports[0]}" "${CPU_CONNECTIONS:-100}"
+        done
+        stop_servers
+      done
+      io_threads=$saved_io
       ;;
     *) echo "unknown part $part" >&2; exit 2 ;;
   esac

@@ -3,6 +3,7 @@
 
 function done(summary, latency, requests)
   io.write(string.format("requests/s %.0f\n", summary.requests / (summary.duration / 1e6)))
+  io.write(string.format("requests answered %d\n", summary.requests))
   for _, q in ipairs({50, 90, 99, 99.9}) do
     io.write(string.format("latency p%s %.2f ms\n", q, latency:percentile(q) / 1000))
   end

@@ -11,6 +11,7 @@
 #include "server/http/request_checks.h"
 #include "server/store/game_tx.h"
 #include "server/store/ledger.h"
+#include "server/store/read_replay.h"
 
 namespace dh::server {
 
@@ -117,6 +118,8 @@ Season GameEndpoints::currentSeason(std::int64_t nowMs) {
         const std::vector<int> drawn = drawSeasonTracks(config_.season, season.number, tracks_.withFiles());
         db_.transact(TxMode::Write, [&](SqlSession& session) { tracks = GameTx(session).keepSeasonTracks(season.number, drawn); });
     }
+    // A read stopped on its way to the database has no tracks to keep, only empty ones.
+    if (ReadReplay::runStopped()) return season;
     std::lock_guard lock(seasonsMutex_);
     seasonTracks_[season.number] = tracks;
     season.tracks = std::move(tracks);
@@ -139,7 +142,7 @@ Reply GameEndpoints::changePlayer(const std::string& deviceId, std::int64_t nowM
             reply = deny(outcome.denied());
             return;
         }
-        tx.updatePlayer(outcome.value().first);
+        tx.updatePlayer(*record, outcome.value().first);
         recordChanges(session, *record, outcome.value().first, reason, nowMs);
         reply = {200, std::move(outcome.value().second)};
     });

@@ -234,14 +234,17 @@ LoopReads* GameServer::Impl::readsOfThisLoop() {
 std::optional<HttpReply> GameServer::Impl::stepRead(const std::shared_ptr<Pending>& pending, LoopReads& reads,
                                                     HttpAnswer* later) {
     std::optional<Reply> reply;
-    bool needsWriter = false;
+    ReadReplay& replay = pending->replay;
     try {
-        ReadReplay::Scope scope(pending->replay);
+        ReadReplay::Scope scope(replay);
         reply = endpoints->answerWithoutWriting(pending->endpoint(), pending->values);
-        needsWriter = !reply;  // getPlayer of a new player, the first read of a season
-    } catch (const ReadSuspended& suspended) {
-        needsWriter = suspended.needsWriter;
+    } catch (...) {
+        // A stopped run went on with statements that answered nothing: whatever it met there is not the request's.
+        if (!replay.stopped()) throw;
     }
+    if (replay.stopped()) reply.reset();
+    // No reply from a complete run: getPlayer of a new player, the first read of a season.
+    const bool needsWriter = replay.stopped() ? replay.needsWriter() : !reply;
     if (reply) {
         HttpReply answer = finish(std::move(*reply), pending->target, pending->client, pending->started);
         if (later) return answer;
@@ -251,8 +254,8 @@ std::optional<HttpReply> GameServer::Impl::stepRead(const std::shared_ptr<Pendin
     if (later) pending->answer = std::move(*later);
     // A read whose statements keep changing from run to run (none does) would never end here.
     constexpr int kMostRuns = 64;
-    if (!needsWriter && pending->replay.runs() < kMostRuns) {
-        const ReadReplay::Statement& statement = pending->replay.waitingFor();
+    if (!needsWriter && replay.runs() < kMostRuns) {
+        const ReadReplay::Statement& statement = replay.waitingFor();
         const bool sent = reads.query(statement.sql, statement.params, [this, pending, &reads](AsyncReads::Result result) {
             // A lost connection: the request runs again on the writer's, which has its own.
             if (result.status == AsyncReads::Result::Status::Lost) return toWriter(pending);

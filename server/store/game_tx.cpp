@@ -123,15 +123,20 @@ std::vector<PlayerRecord> GameTx::playersInIdRange(std::int64_t fromId, std::int
 }
 
 std::optional<PlayerRecord> GameTx::onePlayer(const std::string& where, const SqlParams& params, bool lock) {
-    const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : "");
-    const auto rows = s_.query(sql, params);
+    const auto rows = s_.query(
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + where + std::string(lock ? s_.forUpdate() : ""),
+        params);
     if (rows.empty()) return std::nullopt;
     return playerFrom(rows[0]);
 }
 
 std::optional<PlayerRecord> GameTx::playerByDevice(std::string_view deviceId, bool lock) {
-    return onePlayer("device_id = $1", {std::string(deviceId)}, lock);
+    // Built once: every request reads its player through one of these.
+    static const std::string plain = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_id = $1";
+    static const std::string locked = plain + " FOR UPDATE";
+    const auto rows = s_.query(lock && !s_.forUpdate().empty() ? locked : plain, {std::string(deviceId)});
+    if (rows.empty()) return std::nullopt;
+    return playerFrom(rows[0]);
 }
 
 std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerAndMates(std::string_view deviceId) {
@@ -149,12 +154,12 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
         return found;
     }
     // Aliases are hex digits: "," cannot occur inside one.
-    const auto rows = s_.query(
+    static const std::string sql =
         std::string("SELECT ") + kPlayerColumns +
-            ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
-            "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
-            "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1",
-        {std::string(deviceId)});
+        ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
+        "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
+        "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1";
+    const auto rows = s_.query(sql, {std::string(deviceId)});
     if (rows.empty()) return found;
     std::vector<std::string> mates;
     if (!rows[0].isNull(28)) {
@@ -190,20 +195,48 @@ bool GameTx::insertPlayer(PlayerRecord& r) {
     return true;
 }
 
-void GameTx::updatePlayer(const PlayerRecord& r) {
-    s_.executeExpecting(
-        "UPDATE players SET device_id = $2, alias = $3, created_ms = $4, name = $5, gender = $6, head = $7, "
-        "body = $8, heads = $9, bodies = $10, money = $11, boxes1 = $12, boxes2 = $13, bags = $14, cars = $15, "
-        "fragments = $16, season_player = $17, board = $18, prev_season = $19, prev_points = $20, rate = $21, "
-        "group_id = $22, race_start_ms = $23, race_saved_ms = $24, race_request = $25, race_answer = $26, "
-        "race_reward = $27, race_reward_paid = $28, points = $29 WHERE id = $1",
-        playerParams(r), 1);
+void GameTx::updatePlayer(const PlayerRecord& before, const PlayerRecord& after) {
+    // The columns of playerParams after the id, in its order.
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names;
+        const std::string_view all = kPlayerColumns;
+        for (std::size_t from = all.find(", ") + 2; from < all.size();) {
+            const std::size_t comma = std::min(all.find(", ", from), all.size());
+            names.emplace_back(all.substr(from, comma - from));
+            from = comma + 2;
+        }
+        names.emplace_back("points");
+        return names;
+    }();
+    // A column in an index or a foreign key is written only when its value changes: SQLite rewrites the index
+    // entry (or checks the key) of every such column an UPDATE sets, even to the value it had. The others are
+    // written as always, so the stored row is the same either way (lists read back padded, for one).
+    static const std::vector<std::string_view> keyed = {"device_id", "alias", "season_player", "points", "group_id"};
+    const SqlParams was = playerParams(before);
+    SqlParams now = playerParams(after);
+    std::string sql = "UPDATE players SET ";
+    SqlParams params{now[0]};
+    params.reserve(now.size());
+    for (std::size_t i = 1; i < now.size(); ++i) {
+        const std::string& column = columns[i - 1];
+        if (now[i] == was[i] && std::find(keyed.begin(), keyed.end(), column) != keyed.end()) continue;
+        if (params.size() > 1) sql += ", ";
+        sql += column + " = $" + std::to_string(params.size() + 1);
+        params.push_back(std::move(now[i]));
+    }
+    sql += " WHERE id = $1";
+    s_.executeExpecting(sql, params, 1);
 }
 
-std::int64_t GameTx::playerCount() { return s_.query("SELECT COUNT(*) FROM players", {}).at(0).integer(0); }
+// An aggregate's one row; none from a read stopped on its way (read_replay.h), whose answer is thrown away.
+std::int64_t GameTx::playerCount() {
+    const auto rows = s_.query("SELECT COUNT(*) FROM players", {});
+    return rows.empty() ? 0 : rows[0].integer(0);
+}
 
 std::int64_t GameTx::maxPlayerId() {
-    return s_.query("SELECT COALESCE(MAX(id), 0) FROM players", {}).at(0).integer(0);
+    const auto rows = s_.query("SELECT COALESCE(MAX(id), 0) FROM players", {});
+    return rows.empty() ? 0 : rows[0].integer(0);
 }
 
 std::vector<PlayerRecord> GameTx::topOfSeason(int season, int limit) {

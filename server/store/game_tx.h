@@ -55,7 +55,8 @@ public:
     std::optional<PlayerRecord> playerById(std::int64_t id);
     // Inserts unless the device or the alias exists; true and `record.id` set when it inserted.
     bool insertPlayer(PlayerRecord& record);
-    void updatePlayer(const PlayerRecord& record);
+    // Writes `after` over `before`, the record as this transaction read it.
+    void updatePlayer(const PlayerRecord& before, const PlayerRecord& after);
     std::int64_t playerCount();
     std::int64_t maxPlayerId();
     // Players with fromId <= id < toId, in id order.

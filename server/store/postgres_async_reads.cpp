@@ -3,11 +3,11 @@
 #include <libpq-fe.h>
 
 #include <deque>
-#include <unordered_map>
 
 #include "server/store/postgres_connect.h"
 #include "server/store/postgres_params.h"
 #include "server/store/postgres_rows.h"
+#include "server/store/sql_text_map.h"
 
 namespace dh::server {
 
@@ -34,9 +34,9 @@ public:
 
     void send(std::string_view sql, const SqlParams& params, Done done) override {
         if (broken_) return done({Result::Status::Lost, {}, "connection lost"});
-        std::string key(sql);
-        auto found = prepared_.find(key);
+        auto found = prepared_.find(sql);
         if (found == prepared_.end()) {
+            std::string key(sql);
             std::string name = "r" + std::to_string(names_++);
             if (!PQsendPrepare(conn_, name.c_str(), key.c_str(), 0, nullptr)) return failNow(std::move(done));
             pending_.push_back({Kind::Prepare, {}, key});
@@ -147,7 +147,7 @@ private:
     PGconn* conn_;
     std::deque<Pending> pending_;
     std::vector<Done> retry_;
-    std::unordered_map<std::string, std::string> prepared_;  // sql -> statement name
+    SqlTextMap<std::string> prepared_;  // sql -> statement name
     int names_ = 0;
     bool unsynced_ = false;
     bool broken_ = false;

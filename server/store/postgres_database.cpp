@@ -171,8 +171,10 @@ std::unique_ptr<AsyncReads> PostgresDatabase::openAsyncReads() { return openPost
 
 void PostgresDatabase::transact(TxMode mode, const std::function<void(SqlSession&)>& body) {
     if (ReadReplay* replay = ReadReplay::current()) {
-        // On an event loop: its statements go out without blocking it, a write where blocking is allowed.
-        if (mode == TxMode::Write) throw ReadSuspended{true};
+        // On an event loop: its statements go out without blocking it, a write where blocking is allowed. A
+        // stopped run skips the rest of its transactions.
+        if (replay->stopped()) return;
+        if (mode == TxMode::Write) return replay->stopForWriter();
         return body(replay->session());
     }
     for (const auto& writer : writers_) {

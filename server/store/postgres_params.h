@@ -27,13 +27,22 @@ inline std::string postgresText(const SqlParam& p) {
 // Parameters as libpq takes them: one text per value, a null pointer for SQL NULL.
 class PostgresValues {
 public:
+    // Texts are sent as they are, not copied: `params` must outlive this.
     explicit PostgresValues(const SqlParams& params) {
-        texts_.reserve(params.size());
-        for (const SqlParam& p : params) texts_.push_back(std::holds_alternative<std::nullptr_t>(p) ? std::string() : postgresText(p));
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            values_.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts_[i].c_str());
+        texts_.reserve(params.size());  // never moves: values_ points into it
+        values_.reserve(params.size());
+        for (const SqlParam& p : params) {
+            if (std::holds_alternative<std::nullptr_t>(p)) {
+                values_.push_back(nullptr);
+            } else if (const auto* text = std::get_if<std::string>(&p)) {
+                values_.push_back(text->c_str());
+            } else {
+                values_.push_back(texts_.emplace_back(postgresText(p)).c_str());
+            }
         }
     }
+    PostgresValues(const PostgresValues&) = delete;
+    PostgresValues& operator=(const PostgresValues&) = delete;
     int count() const { return static_cast<int>(values_.size()); }
     const char* const* values() const { return values_.data(); }
 

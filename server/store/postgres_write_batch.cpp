@@ -7,12 +7,12 @@
 #include <deque>
 #include <exception>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "server/store/postgres_connect.h"
 #include "server/store/postgres_params.h"
 #include "server/store/postgres_rows.h"
+#include "server/store/sql_text_map.h"
 
 namespace dh::server {
 
@@ -47,9 +47,9 @@ public:
         if (params.empty()) {
             sent = PQsendQueryParams(conn_, std::string(sql).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         } else {
-            std::string key(sql);
-            auto found = prepared_.find(key);
+            auto found = prepared_.find(sql);
             if (found == prepared_.end()) {
+                std::string key(sql);
                 std::string name = "w" + std::to_string(prepared_.size());
                 if (!PQsendPrepare(conn_, name.c_str(), key.c_str(), 0, nullptr)) fail();
                 pending_.push_back({-1, Want::Nothing, owner_});
@@ -75,6 +75,18 @@ public:
         pending_.back().want = Want::Count;
         sync();
         return changed_;
+    }
+
+    // `sql` (a write) as a statement that fails unless it changes exactly `rows` rows; made once per statement.
+    const std::string& checkedForm(std::string_view sql, std::int64_t rows) {
+        auto found = checked_.find(sql);
+        if (found == checked_.end()) found = checked_.emplace(std::string(sql), std::vector<Checked>{}).first;
+        for (const Checked& form : found->second) {
+            if (form.rows == rows) return form.sql;
+        }
+        found->second.push_back({rows, "WITH changed AS (" + std::string(sql) + " RETURNING 1) SELECT 1 / (COUNT(*) = " +
+                                           std::to_string(rows) + ")::int FROM changed"});
+        return found->second.back().sql;
     }
 
     // The savepoint that the statements sent from now on belong to.
@@ -172,7 +184,12 @@ private:
     int owner_ = 0;
     std::exception_ptr failure_;
     int failedOwner_ = 0;
-    std::unordered_map<std::string, std::string> prepared_;  // sql -> statement name
+    SqlTextMap<std::string> prepared_;  // sql -> statement name
+    struct Checked {
+        std::int64_t rows;
+        std::string sql;
+    };
+    SqlTextMap<std::vector<Checked>> checked_;  // a write's sql -> its checked forms
 };
 
 class PipelineSession final : public SqlSession {
@@ -185,9 +202,7 @@ public:
         // Not waited for: the server itself checks the count (a division by zero when it differs), so that a
         // wrong one, like any failure, skips everything after it up to the next wait, the end of the request's
         // savepoint included, and the request can still be undone there.
-        p_.send("WITH changed AS (" + std::string(sql) + " RETURNING 1) SELECT 1 / (COUNT(*) = " + std::to_string(rows) +
-                    ")::int FROM changed",
-                params);
+        p_.send(p_.checkedForm(sql, rows), params);
     }
 
 private:

@@ -8,10 +8,14 @@ thread_local ReadReplay* tCurrent = nullptr;
 
 ReadReplay* ReadReplay::current() { return tCurrent; }
 
+bool ReadReplay::runStopped() { return tCurrent && tCurrent->stopped_; }
+
 ReadReplay::Scope::Scope(ReadReplay& replay) : previous_(tCurrent) {
     replay.next_ = 0;
     replay.nextDraw_ = 0;
     replay.waiting_.reset();
+    replay.stopped_ = false;
+    replay.needsWriter_ = false;
     ++replay.runs_;
     tCurrent = &replay;
 }
@@ -19,6 +23,7 @@ ReadReplay::Scope::Scope(ReadReplay& replay) : previous_(tCurrent) {
 ReadReplay::Scope::~Scope() { tCurrent = previous_; }
 
 std::vector<SqlRow> ReadReplay::Session::query(std::string_view sql, const SqlParams& params) {
+    if (r_.stopped_) return {};  // the rest of a stopped run: nothing sent, nothing noted
     const std::size_t at = r_.next_++;
     if (at < r_.known_.size()) {
         const Known& known = r_.known_[at];
@@ -30,7 +35,14 @@ std::vector<SqlRow> ReadReplay::Session::query(std::string_view sql, const SqlPa
         r_.known_.resize(at);
     }
     r_.waiting_ = Statement{std::string(sql), params};
-    throw ReadSuspended{};
+    r_.stopped_ = true;
+    return {};
+}
+
+void ReadReplay::stopForWriter() {
+    if (stopped_) return;  // a write on the way of a run already stopped is no write of the request's
+    stopped_ = true;
+    needsWriter_ = true;
 }
 
 void ReadReplay::answer(AsyncReads::Result result) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+#include <vector>
+
+#include "server/store/sql_text_map.h"
 
 namespace dh::server {
 
@@ -38,11 +40,15 @@ std::string shortest(double value) {
 }  // namespace
 
 struct SqliteDatabase::Connection {
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        std::vector<int> slots;  // of the parameters $1, $2, …: their index in the statement, 0 when unused
+    };
     sqlite3* db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> statements;  // prepared once per connection
+    SqlTextMap<Prepared> statements;  // prepared once per connection
 
     ~Connection() {
-        for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+        for (auto& [sql, prepared] : statements) sqlite3_finalize(prepared.statement);
         sqlite3_close(db);
     }
 
@@ -60,22 +66,28 @@ struct SqliteDatabase::Connection {
     // A statement without parameters or rows (BEGIN, SAVEPOINT, …), prepared once: these run several times a
     // request, and sqlite3_exec would compile them every time.
     void step(std::string_view sql) {
-        sqlite3_stmt* statement = prepare(sql);
+        sqlite3_stmt* statement = prepare(sql).statement;
         const int code = sqlite3_step(statement);
         sqlite3_reset(statement);
         if (code != SQLITE_DONE && code != SQLITE_ROW) fail(db, code, sql);
     }
 
-    sqlite3_stmt* prepare(std::string_view sql) {
-        std::string key(sql);
-        const auto found = statements.find(key);
-        if (found != statements.end()) return found->second;
-        sqlite3_stmt* statement = nullptr;
-        const int code = sqlite3_prepare_v3(db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
-                                            &statement, nullptr);
-        if (code != SQLITE_OK) fail(db, code, "prepare");
-        statements.emplace(std::move(key), statement);
-        return statement;
+    // The statement, with the slots of its first `parameters` parameters known.
+    Prepared& prepare(std::string_view sql, std::size_t parameters = 0) {
+        auto found = statements.find(sql);
+        if (found == statements.end()) {
+            sqlite3_stmt* statement = nullptr;
+            const int code = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                                &statement, nullptr);
+            if (code != SQLITE_OK) fail(db, code, "prepare");
+            found = statements.emplace(std::string(sql), Prepared{statement, {}}).first;
+        }
+        Prepared& prepared = found->second;
+        for (std::size_t i = prepared.slots.size(); i < parameters; ++i) {
+            const std::string name = "$" + std::to_string(i + 1);
+            prepared.slots.push_back(sqlite3_bind_parameter_index(prepared.statement, name.c_str()));
+        }
+        return prepared;
     }
 };
 
@@ -100,7 +112,7 @@ public:
             for (int i = 0; i < columns; ++i) cells.push_back(cell(statement, i));
             rows.emplace_back(std::move(cells));
         }
-        sqlite3_reset(statement);
+        done(statement);
         return rows;
     }
 
@@ -110,17 +122,17 @@ public:
         while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         if (code != SQLITE_DONE) finish(statement, code);
-        sqlite3_reset(statement);
+        done(statement);
         return sqlite3_changes64(c_.db);
     }
 
 private:
+    // Texts are bound without a copy (SQLITE_STATIC): they live until done() lets go of them.
     sqlite3_stmt* bind(std::string_view sql, const SqlParams& params) {
-        sqlite3_stmt* statement = c_.prepare(sql);
-        sqlite3_clear_bindings(statement);
+        const SqliteDatabase::Connection::Prepared& prepared = c_.prepare(sql, params.size());
+        sqlite3_stmt* statement = prepared.statement;
         for (std::size_t i = 0; i < params.size(); ++i) {
-            const std::string name = "$" + std::to_string(i + 1);
-            const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+            const int index = prepared.slots[i];
             if (index == 0) continue;  // not used by this statement
             int code = SQLITE_OK;
             const SqlParam& p = params[i];
@@ -132,17 +144,32 @@ private:
                 code = sqlite3_bind_double(statement, index, *d);
             } else {
                 const std::string& s = std::get<std::string>(p);
-                code = sqlite3_bind_text(statement, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                code = sqlite3_bind_text(statement, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
             }
-            if (code != SQLITE_OK) fail(c_.db, code, "bind");
+            if (code != SQLITE_OK) {
+                sqlite3_clear_bindings(statement);
+                fail(c_.db, code, "bind");
+            }
         }
         return statement;
+    }
+
+    static void done(sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
 
     static std::optional<std::string> cell(sqlite3_stmt* statement, int column) {
         switch (sqlite3_column_type(statement, column)) {
             case SQLITE_NULL: return std::nullopt;
             case SQLITE_FLOAT: return shortest(sqlite3_column_double(statement, column));  // exact, unlike column_text
+            case SQLITE_INTEGER: {
+                // The same digits column_text gives, without the text buffer SQLite grows for each such cell.
+                std::array<char, 24> buffer{};
+                const auto result =
+                    std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_int64(statement, column));
+                return std::string(buffer.data(), result.ptr);
+            }
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
                 return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
@@ -152,7 +179,7 @@ private:
 
     [[noreturn]] void finish(sqlite3_stmt* statement, int code) {
         code = sqlite3_extended_errcode(c_.db);
-        sqlite3_reset(statement);
+        done(statement);
         fail(c_.db, code, "step");
     }
 

@@ -100,7 +100,7 @@ void TestServer::editPlayer(const std::string& deviceId, const std::function<voi
         if (!record) throw std::runtime_error("no such test player");
         const PlayerRecord before = *record;
         edit(*record);
-        tx.updatePlayer(*record);
+        tx.updatePlayer(before, *record);
         recordChanges(session, before, *record, ledger_reason::kAdjustment, now());
     });
 }
