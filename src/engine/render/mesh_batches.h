@@ -1,11 +1,11 @@
 // Small opaque meshes of one look, merged each frame into world space and drawn with one call per
-// look. A software driver spends 10-15 us of the main thread on every draw call (state, constants,
-// vertex set-up), more than a wheel's or a leaf's few dozen triangles cost it; a race frame holds
-// a couple of hundred such meshes (trees, rocks, wheels, zombie limbs, pickups).
+// look. A software driver spends microseconds of the main thread on every draw call (state,
+// constants, vertex set-up), more than a wheel's or a leaf's few dozen triangles cost it; a race
+// frame holds a couple of hundred such meshes (trees, rocks, wheels, zombie limbs, pickups).
 //
 //   batches.begin();
 //   int b = batches.add(material, features, mesh, model);   // per mesh, in draw order
-//   batches.upload();                                       // then per batch: bind, drawBatch(b)
+//   batches.upload();                                       // then per batch: bind, draw(b)
 #pragma once
 
 #include <epoxy/gl.h>

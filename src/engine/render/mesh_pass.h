@@ -1,7 +1,8 @@
 // Draws every visible MeshRenderer: opaque ones first, nearest first so the depth test spares the
 // shading of what they hide, then transparent and additive ones back to front without writing
 // depth. Objects outside the view are skipped by their bounding sphere. `betweenOpaqueAndBlended`
-// runs between the two (the sky, behind depth).
+// runs between the two (the sky, behind depth). Small opaque meshes of one look are drawn together
+// (MeshBatches), where the nearest of them comes in that order.
 // Each material is drawn by a program made for the features it uses (texture, light, both sides,
 // fog), compiled the first time a mesh needs it: a scene pays only for the programs it draws with.
 #pragma once
