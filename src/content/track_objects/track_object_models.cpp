@@ -121,8 +121,9 @@ GameObject* buildPickup(World& w, const SoundsRef& sounds) {
     static const MaterialRef core = glow("pickup core", Vec4(0.35f, 0.95f, 1.0f, 1.0f), BlendMode::Opaque);
     static const MaterialRef halo = glow("pickup halo", Vec4(0.3f, 0.8f, 1.0f, 0.35f), BlendMode::Additive);
     static const MaterialRef shadow = glow("pickup shadow", Vec4(0.0f, 0.0f, 0.0f, 0.35f), BlendMode::Transparent);
-    static const MeshRef orb = makeCapsule(0.32f, 0.64f, 12);
-    static const MeshRef glowBall = makeCapsule(0.75f, 1.5f, 12);
+    // Eight sides are round enough at a pickup's size on screen, at under half the triangles of twelve.
+    static const MeshRef orb = makeCapsule(0.32f, 0.64f, 8);
+    static const MeshRef glowBall = makeCapsule(0.75f, 1.5f, 8);
     static const MeshRef disc = makeCylinder(0.8f, 0.02f, 16);
 
     GameObject* root = w.createObject("pickup");

@@ -25,7 +25,7 @@ public:
     // A mesh is merged when it has at most this many vertices and is at most this wide (metres, in
     // the world). Larger ones are drawn on their own from their cached copy: copying them each
     // frame would cost more than their draw call, and wide ones may need per-pixel fog.
-    static constexpr std::size_t kMaxVertices = 256;
+    static constexpr std::size_t kMaxVertices = 320;  // a pickup's crate frame has 288
     static constexpr float kMaxDiameter = 30.0f;
 
     struct Batch {
