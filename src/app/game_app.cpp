@@ -415,7 +415,7 @@ int GameApp::runBenchmarkFrames() {
         uiMs.push_back(frontend_->lastFrame().uiMs);
         mainCpuMs.push_back(threadCpuMs() - cpuStart);
     }
-    frontend_->finishFrame();  // the last frames handed over, drawn and shown
+    frontend_->finishFrame();  // the last frames drawn to the end
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
     const auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());

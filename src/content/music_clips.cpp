@@ -360,8 +360,7 @@ AudioClipRef clip(const std::string& name, const Tune& tune, int rate, bool with
     write(score);
     const std::vector<float> samples = score.finish(peak);
     c->pcm.reserve(samples.size());
-    for (float v : samples)
-        c->pcm.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+    for (float v : samples) c->pcm.push_back(pcm16(v));
     return c;
 }
 

@@ -3,6 +3,8 @@
 // lie). Content synthesizes them; backends convert them to the device format on first play.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,5 +30,8 @@ struct AudioClip {
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+// A sample in -1..1 as signed 16-bit, clamped.
+inline std::int16_t pcm16(float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 }  // namespace dh

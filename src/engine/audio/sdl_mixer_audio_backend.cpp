@@ -66,8 +66,7 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipRef& clip) {
         const double frac = pos - static_cast<double>(i);
         const float a = clip->at(i);
         const float b = i + 1 < count ? clip->at(i + 1) : a;
-        const float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
-        const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
+        const Sint16 s = pcm16(static_cast<float>(a + (b - a) * frac));
         for (int ch = 0; ch < deviceChannels_; ++ch)
             out[f * static_cast<size_t>(deviceChannels_) + static_cast<size_t>(ch)] = s;
     }

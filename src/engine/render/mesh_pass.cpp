@@ -156,6 +156,9 @@ float maxScale(const Mat4& m) {
 
 }  // namespace
 
+// Merged meshes are drawn with their fog from the corners (featuresOf without an edge length).
+static_assert(MeshBatches::kMaxDiameter <= MeshPass::kLongestEdgeFoggedPerVertex);
+
 unsigned MeshPass::featuresOf(const Material& m, bool fog, float longestEdge) {
     unsigned f = 0;
     if (m.texture) f |= kTextured;

@@ -129,8 +129,8 @@ void Renderer::draw(const World& world, int width, int height, bool toWindow) {
     else
         frame_.ensure(width, height, direct);
     const GLuint out = inWindow_ ? 0 : frame_.fbo;
-    windowWidth_ = width;
-    windowHeight_ = height;
+    width_ = width;
+    height_ = height;
     if (direct)
         scene_.release();
     else
@@ -202,9 +202,9 @@ void Renderer::present(int width, int height) {
 
 PixelImage Renderer::readPixels() const {
     PixelImage image;
-    if (!inWindow_ && !frame_.fbo) return image;
-    image.width = inWindow_ ? windowWidth_ : frame_.width;
-    image.height = inWindow_ ? windowHeight_ : frame_.height;
+    if (width_ == 0) return image;  // nothing drawn yet
+    image.width = width_;
+    image.height = height_;
     image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, inWindow_ ? 0 : frame_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

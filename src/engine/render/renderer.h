@@ -68,8 +68,8 @@ public:
     bool softwareRasterizer() const { return software_; }
     // Programs the 3D pass's meshes have needed so far.
     int meshProgramsCompiled() const;
-    int width() const { return inWindow_ ? windowWidth_ : frame_.width; }
-    int height() const { return inWindow_ ? windowHeight_ : frame_.height; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     struct Target {
@@ -99,7 +99,7 @@ private:
     Target resolved_;  // the multisampled 3D pass resolved at its own size, when it is scaled
     Target frame_;
     bool inWindow_ = false;  // the last frame was drawn straight into the window
-    int windowWidth_ = 0, windowHeight_ = 0;
+    int width_ = 0, height_ = 0;  // of the last frame
     int samples_ = 0;  // of the 3D pass; 0 = single-sampled
     bool software_ = false;
     FrameStats stats_;
