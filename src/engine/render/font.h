@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -42,6 +43,9 @@ public:
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    // Hands the atlas over, for a caller that keeps it only on the GPU: a megabyte less in memory.
+    // atlas() is empty afterwards; the layout keeps working.
+    std::vector<std::uint8_t> takeAtlas() { return std::move(atlas_); }
 
     // Width of one line of text at `size` (line height), layout units.
     float measure(std::string_view utf8, float size) const;

@@ -9,7 +9,10 @@ namespace dh {
 
 namespace {
 
+bool compilerInUse = false;
+
 GLuint compile(const char* name, GLenum kind, const char* source) {
+    compilerInUse = true;
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -40,6 +43,8 @@ GlProgram::GlProgram(const char* name, const char* vertexSource, const char* fra
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
@@ -64,6 +69,12 @@ GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
         uniforms_ = std::move(other.uniforms_);
     }
     return *this;
+}
+
+void GlProgram::releaseCompiler() {
+    if (!compilerInUse) return;
+    glReleaseShaderCompiler();
+    compilerInUse = false;
 }
 
 GlProgram::~GlProgram() {

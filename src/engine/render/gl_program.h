@@ -25,6 +25,10 @@ public:
     // -1 when the program has no such active uniform (the set then does nothing).
     GLint uniform(const char* name);
 
+    // Lets the driver free its compiler once the programs of a frame are linked: Mesa keeps every
+    // built-in function's code, several MB, until then. The next compile builds it again.
+    static void releaseCompiler();
+
 private:
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;

@@ -68,7 +68,6 @@ QuadBatch::QuadBatch() : program_("quads", kVertex, kFragment) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    vertices_.reserve(kMaxQuads * 4);
 }
 
 QuadBatch::~QuadBatch() {

@@ -67,9 +67,12 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     glBindTexture(GL_TEXTURE_2D, r->fontTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Atlas row 0 (v = 0) is its top; the layout's v coordinates count the same way.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, r->font_->atlasWidth(), r->font_->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 r->font_->atlas().data());
-    uploadMipLevels(r->font_->atlas().data(), r->font_->atlasWidth(), r->font_->atlasHeight(), 1);
+    {
+        const std::vector<std::uint8_t> atlas = r->font_->takeAtlas();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, r->font_->atlasWidth(), r->font_->atlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.data());
+        uploadMipLevels(atlas.data(), r->font_->atlasWidth(), r->font_->atlasHeight(), 1);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -90,6 +93,7 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
         r->samples_ = std::min(samples, static_cast<int>(most));
         if (r->samples_ < 2) r->samples_ = 0;
     }
+    GlProgram::releaseCompiler();
     return r;
 }
 
@@ -186,6 +190,7 @@ void Renderer::draw(const World& world, int width, int height, bool toWindow) {
 
     meshes_->sweep();
     textures_->sweep();
+    GlProgram::releaseCompiler();
     stats.totalMs = msSince(start);
     stats_ = stats;
 }
