@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libglm-dev libbullet-dev librecast-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev
   libepoxy-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev fonts-dejavu-core libimgui-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libboost-dev

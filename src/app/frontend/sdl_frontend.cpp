@@ -1,5 +1,5 @@
 // The frontend on SDL2: the display (window or offscreen EGL), the GLES renderer, the developer
-// overlay and the SDL2_mixer sound device. Built into libdeadheat_frontend.so only.
+// overlay and the sound device. Built into libdeadheat_frontend.so only.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/frontend.h"
-#include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/audio/sdl_audio_backend.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/display.h"
 #include "engine/render/png_file.h"
@@ -41,7 +41,7 @@ public:
         overlay_->setVisible(o.overlay);
         if (o.sound) {
             std::string why;
-            audio_ = SdlMixerAudioBackend::open(why);
+            audio_ = SdlAudioBackend::open(why);
             if (!audio_) log::warn("playing without sound: " + why);
         }
         return true;
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    std::unique_ptr<SdlMixerAudioBackend> audio_;
+    std::unique_ptr<SdlAudioBackend> audio_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;

@@ -1,4 +1,4 @@
-// Where sounds go: the SDL2_mixer device, a recorder in tests, or nowhere (headless).
+// Where sounds go: the sound device (SDL, our own mix), a recorder in tests, or nowhere (headless).
 // Volumes here are the source's effective volume before the master volume; 1 is a clip's natural
 // loudness and values above 1 are allowed (the game plays clicks at 2).
 #pragma once

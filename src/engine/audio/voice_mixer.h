@@ -1,0 +1,66 @@
+// The sum of the voices playing, as the sound device's signed 16-bit mono samples. Each voice
+// reads its clip where it lies, resampled to the device's rate as it plays, so no clip is copied.
+// The sum is taken in floats and only its peaks are bent below full scale: many loud voices at
+// once round off instead of clipping.
+// Not thread-safe: the device's callback and the game share it under the device's lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+namespace dh {
+
+class VoiceMixer {
+public:
+    // The voice volume heard at the clip's own level: a volume of 1 plays at half of it, leaving
+    // room for the louder-than-natural volumes the game uses (a click at 2 plays at full level).
+    // Volumes above 2 are heard as 2.
+    static constexpr float kHeadroom = 2.0f;
+    // Up to here the sum passes as it is; above, it bends smoothly toward full scale.
+    static constexpr float kKnee = 0.9f;
+
+    VoiceMixer(int deviceRate, int voices);
+
+    AudioBackend::Voice play(const AudioClipRef& clip, float volume, bool loop);
+    void stop(AudioBackend::Voice voice);
+    void setVolume(AudioBackend::Voice voice, float volume);
+    void setMasterVolume(float volume);
+    // Writes `frames` samples of the sum, and moves on every voice; voices that reach their end
+    // stop (their clips are let go by takeFinished).
+    void mix(std::int16_t* out, std::size_t frames);
+    // The clips of voices that ended, handed over so the caller frees them outside the device's lock.
+    std::vector<AudioClipRef> takeFinished();
+
+    int playing() const;
+    // The level a voice's samples are multiplied by (0 for no such voice).
+    float level(AudioBackend::Voice voice) const;
+
+    // x itself up to the knee; above it, rising smoothly toward 1 and never past it.
+    static float bend(float x);
+
+private:
+    struct Slot {
+        AudioBackend::Voice voice = 0;  // 0: free, or ended with its clip still to be let go
+        AudioClipRef clip;
+        double position = 0.0;  // in the clip's samples
+        double step = 1.0;      // clip samples per device sample
+        float volume = 0.0f;
+        float level = 0.0f;
+        bool loop = false;
+    };
+    Slot* find(AudioBackend::Voice voice);
+    const Slot* find(AudioBackend::Voice voice) const;
+    void updateLevel(Slot& s) const;
+    void mixSlot(Slot& s, std::size_t frames);
+
+    int rate_;
+    float master_ = 1.0f;
+    AudioBackend::Voice next_ = 1;
+    std::vector<Slot> slots_;
+    std::vector<float> sum_;
+};
+
+}  // namespace dh

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/voice_mixer.h"
+
+namespace dh {
+namespace {
+
+constexpr int kRate = 100;  // device samples per second: small clips, whole buffers checked
+
+std::shared_ptr<AudioClip> floats(std::vector<float> samples, int rate = kRate) {
+    auto c = std::make_shared<AudioClip>();
+    c->sampleRate = rate;
+    c->samples = std::move(samples);
+    return c;
+}
+
+std::vector<std::int16_t> mix(VoiceMixer& m, std::size_t frames) {
+    std::vector<std::int16_t> out(frames, 12345);
+    m.mix(out.data(), frames);
+    return out;
+}
+
+TEST(VoiceMixer, VolumesMapOntoLevelsWithHeadroomForLoudSounds) {
+    struct Case {
+        float volume, master, level;
+    };
+    VoiceMixer m(kRate, 4);
+    const AudioClipRef c = floats({0.5f});
+    for (const Case k : {Case{1.0f, 1.0f, 0.5f}, Case{2.0f, 1.0f, 1.0f}, Case{3.0f, 1.0f, 1.0f},
+                         Case{1.0f, 0.5f, 0.25f}, Case{2.0f, 0.0f, 0.0f}, Case{-1.0f, 1.0f, 0.0f}}) {
+        m.setMasterVolume(k.master);
+        const auto v = m.play(c, k.volume, true);
+        ASSERT_NE(v, 0u);
+        EXPECT_FLOAT_EQ(m.level(v), k.level) << k.volume << " at master " << k.master;
+        m.stop(v);
+        EXPECT_EQ(m.playing(), 0);
+    }
+    m.setMasterVolume(1.0f);
+    const auto v = m.play(c, 1.0f, true);
+    m.setVolume(v, 0.5f);
+    EXPECT_FLOAT_EQ(m.level(v), 0.25f);
+    m.setMasterVolume(0.5f);  // reaches voices already playing
+    EXPECT_FLOAT_EQ(m.level(v), 0.125f);
+}
+
+TEST(VoiceMixer, AStaleVoiceNeverStopsTheSoundThatTookItsSlot) {
+    VoiceMixer m(kRate, 1);
+    const auto first = m.play(floats({0.5f}), 2.0f, true);
+    EXPECT_EQ(m.play(floats({0.5f}), 2.0f, true), 0u) << "the only slot is busy";
+    m.stop(first);
+    const auto second = m.play(floats({0.25f}), 2.0f, true);
+    ASSERT_NE(second, 0u);
+    ASSERT_NE(second, first);
+    m.stop(first);
+    m.setVolume(first, 0.0f);
+    EXPECT_EQ(m.playing(), 1);
+    EXPECT_EQ(mix(m, 2), (std::vector<std::int16_t>{8192, 8192}));
+    EXPECT_EQ(m.play(floats({}), 1.0f, false), 0u);
+    EXPECT_EQ(m.play(nullptr, 1.0f, false), 0u);
+    auto silent = std::make_shared<AudioClip>();
+    silent->silentFrames = 100;  // made without its samples
+    EXPECT_EQ(m.play(silent, 1.0f, false), 0u);
+}
+
+// Clips play where they lie: 16-bit or float, at the device's rate sample for sample, at another
+// rate blended between neighbours; a voice ends with its clip and hands the clip back, a looping
+// one wraps around.
+TEST(VoiceMixer, VoicesReadTheirClipsAtTheDeviceRateAndEndOrWrap) {
+    VoiceMixer m(kRate, 4);
+    auto music = std::make_shared<AudioClip>();
+    music->sampleRate = kRate;
+    music->pcm = {1000, -2000, 3000};
+    const std::weak_ptr<const AudioClip> held = music;
+    m.play(music, 2.0f, false);
+    music.reset();
+    EXPECT_EQ(mix(m, 2), (std::vector<std::int16_t>{1000, -2000}));
+    EXPECT_FALSE(held.expired()) << "it still plays";
+    EXPECT_EQ(mix(m, 3), (std::vector<std::int16_t>{3000, 0, 0}));
+    EXPECT_EQ(m.playing(), 0);
+    EXPECT_FALSE(held.expired()) << "freed by whoever takes it, outside the device's lock";
+    EXPECT_EQ(m.takeFinished().size(), 1u);
+    EXPECT_TRUE(held.expired());
+
+    // Half the device's rate: every other sample halfway between two of the clip's.
+    const auto slow = m.play(floats({0.0f, 0.5f}, kRate / 2), 2.0f, true);
+    const std::vector<std::int16_t> blended = mix(m, 6);
+    EXPECT_EQ(blended, (std::vector<std::int16_t>{0, 8192, 16384, 8192, 0, 8192})) << "loops back to 0";
+    m.stop(slow);
+
+    m.play(floats({0.25f, 0.5f}), 1.0f, true);  // level 0.5
+    EXPECT_EQ(mix(m, 5), (std::vector<std::int16_t>{4096, 8192, 4096, 8192, 4096}));
+}
+
+TEST(VoiceMixer, LoudSumsBendBelowFullScaleInsteadOfClipping) {
+    for (const float x : {0.0f, 0.5f, -0.9f, 0.9f}) EXPECT_EQ(VoiceMixer::bend(x), x) << "below the knee";
+    float last = VoiceMixer::kKnee;
+    for (const float x : {0.95f, 1.0f, 1.2f, 1.5f}) {
+        const float y = VoiceMixer::bend(x);
+        EXPECT_GT(y, last) << x;
+        EXPECT_LT(y, 1.0f) << x;
+        EXPECT_FLOAT_EQ(VoiceMixer::bend(-x), -y);
+        last = y;
+    }
+    EXPECT_LE(VoiceMixer::bend(100.0f), 1.0f);
+    VoiceMixer m(kRate, 4);
+    for (int i = 0; i < 2; ++i) m.play(floats({0.6f, -0.6f}), 2.0f, true);  // 1.2 at full scale
+    const std::vector<std::int16_t> out = mix(m, 2);
+    EXPECT_GT(out[0], 32000);
+    EXPECT_LT(out[0], 32767);
+    EXPECT_EQ(out[1], -out[0]);
+}
+
+}  // namespace
+}  // namespace dh
