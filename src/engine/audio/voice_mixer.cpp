@@ -121,7 +121,16 @@ void VoiceMixer::mix(std::int16_t* out, std::size_t frames) {
     sum_.assign(frames, 0.0f);
     for (Slot& s : slots_)
         if (s.voice != 0) mixSlot(s, frames);
-    for (std::size_t f = 0; f < frames; ++f) out[f] = pcm16(bend(sum_[f]));
+    // The buffer's loudest sample sets the gain it needs before any of it is heard.
+    float peak = 0.0f;
+    for (std::size_t f = 0; f < frames; ++f) peak = std::max(peak, std::abs(sum_[f]));
+    const float target = peak > kKnee ? kKnee / peak : 1.0f;
+    const float down = (gain_ - target) / static_cast<float>(std::max(1.0, kAttackSeconds * rate_));
+    const auto up = static_cast<float>(1.0 / (kReleaseSeconds * rate_));
+    for (std::size_t f = 0; f < frames; ++f) {
+        gain_ = gain_ > target ? std::max(target, gain_ - down) : std::min(target, gain_ + up);
+        out[f] = pcm16(bend(sum_[f] * gain_));
+    }
 }
 
 }  // namespace dh

@@ -1,7 +1,8 @@
 // The sum of the voices playing, as the sound device's signed 16-bit mono samples. Each voice
 // reads its clip where it lies, resampled to the device's rate as it plays, so no clip is copied.
-// The sum is taken in floats and only its peaks are bent below full scale: many loud voices at
-// once round off instead of clipping.
+// The sum is taken in floats. When many loud voices add up past full scale (the engines revving
+// at the start), the whole mix is turned down within a few milliseconds and back up over a quarter
+// of a second; what is left above the knee is bent below full scale instead of clipping.
 // Not thread-safe: the device's callback and the game share it under the device's lock.
 #pragma once
 
@@ -21,6 +22,8 @@ public:
     static constexpr float kHeadroom = 2.0f;
     // Up to here the sum passes as it is; above, it bends smoothly toward full scale.
     static constexpr float kKnee = 0.9f;
+    // The turned-down mix peaks at the knee; seconds to get there, and back to full gain.
+    static constexpr double kAttackSeconds = 0.002, kReleaseSeconds = 0.25;
 
     VoiceMixer(int deviceRate, int voices);
 
@@ -37,6 +40,7 @@ public:
     int playing() const;
     // The level a voice's samples are multiplied by (0 for no such voice).
     float level(AudioBackend::Voice voice) const;
+    float gain() const { return gain_; }
 
     // x itself up to the knee; above it, rising smoothly toward 1 and never past it.
     static float bend(float x);
@@ -58,6 +62,7 @@ private:
 
     int rate_;
     float master_ = 1.0f;
+    float gain_ = 1.0f;  // of the whole mix, below 1 while loud sums are turned down
     AudioBackend::Voice next_ = 1;
     std::vector<Slot> slots_;
     std::vector<float> sum_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,7 +96,9 @@ TEST(VoiceMixer, VoicesReadTheirClipsAtTheDeviceRateAndEndOrWrap) {
     EXPECT_EQ(mix(m, 5), (std::vector<std::int16_t>{4096, 8192, 4096, 8192, 4096}));
 }
 
-TEST(VoiceMixer, LoudSumsBendBelowFullScaleInsteadOfClipping) {
+// A sum past full scale turns the whole mix down to the knee within the attack, and back up over
+// the release; what the attack lets through is bent, never clipped.
+TEST(VoiceMixer, LoudSumsAreTurnedDownAndComeBackUp) {
     for (const float x : {0.0f, 0.5f, -0.9f, 0.9f}) EXPECT_EQ(VoiceMixer::bend(x), x) << "below the knee";
     float last = VoiceMixer::kKnee;
     for (const float x : {0.95f, 1.0f, 1.2f, 1.5f}) {
@@ -106,12 +109,22 @@ TEST(VoiceMixer, LoudSumsBendBelowFullScaleInsteadOfClipping) {
         last = y;
     }
     EXPECT_LE(VoiceMixer::bend(100.0f), 1.0f);
-    VoiceMixer m(kRate, 4);
-    for (int i = 0; i < 2; ++i) m.play(floats({0.6f, -0.6f}), 2.0f, true);  // 1.2 at full scale
-    const std::vector<std::int16_t> out = mix(m, 2);
-    EXPECT_GT(out[0], 32000);
-    EXPECT_LT(out[0], 32767);
-    EXPECT_EQ(out[1], -out[0]);
+
+    constexpr int rate = 1000;  // attack 2 samples, release 250
+    VoiceMixer m(rate, 4);
+    std::vector<AudioBackend::Voice> loud;
+    for (int i = 0; i < 3; ++i) loud.push_back(m.play(floats({0.8f, -0.8f}, rate), 2.0f, true));  // 2.4
+    const std::vector<std::int16_t> out = mix(m, 100);
+    const auto knee = static_cast<std::int16_t>(std::lround(VoiceMixer::kKnee * 32767.0f));
+    for (std::size_t f = 2; f < out.size(); ++f) ASSERT_NEAR(std::abs(out[f]), knee, 1) << f;
+    EXPECT_NEAR(m.gain(), VoiceMixer::kKnee / 2.4f, 1e-6f);
+    for (const auto v : loud) m.stop(v);
+
+    m.play(floats({0.5f}, rate), 2.0f, true);
+    const std::vector<std::int16_t> after = mix(m, 300);
+    EXPECT_LT(after[0], 16384 * 0.5) << "still turned down";
+    EXPECT_LT(after[100], after[200]);
+    EXPECT_EQ(after[299], 16384) << "back to full gain";
 }
 
 }  // namespace
