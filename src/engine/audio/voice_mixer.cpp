@@ -26,7 +26,11 @@ const VoiceMixer::Slot* VoiceMixer::find(AudioBackend::Voice voice) const {
     return const_cast<VoiceMixer*>(this)->find(voice);
 }
 
-void VoiceMixer::updateLevel(Slot& s) const { s.level = std::clamp(s.volume * master_ / kHeadroom, 0.0f, 1.0f); }
+void VoiceMixer::updateLevel(Slot& s) const {
+    // A volume that is not a number would be full-scale noise on the device: silence instead.
+    const float level = s.volume * master_ / kHeadroom;
+    s.level = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
+}
 
 AudioBackend::Voice VoiceMixer::play(const AudioClipRef& clip, float volume, bool loop) {
     if (!clip || !clip->audible() || clip->sampleRate <= 0) return 0;

@@ -32,7 +32,8 @@ TEST(VoiceMixer, VolumesMapOntoLevelsWithHeadroomForLoudSounds) {
     VoiceMixer m(kRate, 4);
     const AudioClipRef c = floats({0.5f});
     for (const Case k : {Case{1.0f, 1.0f, 0.5f}, Case{2.0f, 1.0f, 1.0f}, Case{3.0f, 1.0f, 1.0f},
-                         Case{1.0f, 0.5f, 0.25f}, Case{2.0f, 0.0f, 0.0f}, Case{-1.0f, 1.0f, 0.0f}}) {
+                         Case{1.0f, 0.5f, 0.25f}, Case{2.0f, 0.0f, 0.0f}, Case{-1.0f, 1.0f, 0.0f},
+                         Case{std::nanf(""), 1.0f, 0.0f}, Case{INFINITY, 1.0f, 0.0f}}) {
         m.setMasterVolume(k.master);
         const auto v = m.play(c, k.volume, true);
         ASSERT_NE(v, 0u);
