@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "content/synth_parts.h"
 
@@ -28,12 +29,14 @@ AudioClipRef make(const std::string& name, int rate, bool withSamples, double se
         clip->silentFrames = count;
         return clip;
     }
-    clip->samples.resize(count);
-    for (size_t i = 0; i < count; ++i) clip->samples[i] = sample(static_cast<double>(i) / rate);
+    std::vector<float> samples(count);
+    for (size_t i = 0; i < count; ++i) samples[i] = sample(static_cast<double>(i) / rate);
     float peak = 0.0f;
-    for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
-    if (peak > 0.0f)
-        for (float& s : clip->samples) s *= kPeak / peak;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    const float gain = peak > 0.0f ? kPeak / peak : 1.0f;
+    // Kept as 16-bit, as the device plays them: half the memory of floats.
+    clip->pcm.reserve(count);
+    for (float s : samples) clip->pcm.push_back(pcm16(s * gain));
     return clip;
 }
 

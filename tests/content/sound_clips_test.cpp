@@ -19,10 +19,10 @@ TEST(SoundClips, EveryEffectIsMadeAudibleWithinRangeAndTheSameEachTime) {
         EXPECT_GT(clip->length(), 0.04) << name;
         EXPECT_LT(clip->length(), 3.0) << name;  // the skid fades over 2.5 s
         float peak = 0;
-        for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+        for (std::size_t i = 0; i < clip->frames(); ++i) peak = std::max(peak, std::fabs(clip->at(i)));
         EXPECT_GT(peak, 0.5f) << name;
         EXPECT_LE(peak, 1.0f) << name;
-        EXPECT_EQ(clip->samples, b.byName(name)->samples) << name;
+        EXPECT_EQ(clip->pcm, b.byName(name)->pcm) << name;
     }
     EXPECT_FALSE(a.byName("nothing"));
 }
@@ -34,8 +34,8 @@ TEST(SoundClips, WithoutSamplesEveryClipKeepsItsLength) {
     for (const char* name :
          {"engine", "crash", "explosion", "squeal", "click", "coins", "pickup", "missile", "splat"}) {
         ASSERT_TRUE(silent.byName(name)) << name;
-        EXPECT_TRUE(silent.byName(name)->samples.empty()) << name;
-        EXPECT_EQ(silent.byName(name)->frames(), heard.byName(name)->samples.size()) << name;
+        EXPECT_FALSE(silent.byName(name)->audible()) << name;
+        EXPECT_EQ(silent.byName(name)->frames(), heard.byName(name)->pcm.size()) << name;
         EXPECT_EQ(silent.byName(name)->length(), heard.byName(name)->length()) << name;
     }
 }
@@ -45,9 +45,8 @@ TEST(SoundClips, EngineLoopJoinsWithoutAClick) {
     const AudioClip& loop = *clips.engineLoop;
     // The step from the last sample back to the first is no bigger than steps inside the clip.
     float biggest = 0;
-    for (size_t i = 1; i < loop.samples.size(); ++i)
-        biggest = std::max(biggest, std::fabs(loop.samples[i] - loop.samples[i - 1]));
-    EXPECT_LE(std::fabs(loop.samples.front() - loop.samples.back()), biggest * 1.01f);
+    for (size_t i = 1; i < loop.frames(); ++i) biggest = std::max(biggest, std::fabs(loop.at(i) - loop.at(i - 1)));
+    EXPECT_LE(std::fabs(loop.at(0) - loop.at(loop.frames() - 1)), biggest * 1.01f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// A sound as samples at a sample rate, mono: floats in -1..1 (the effects), or signed 16-bit
-// (the music: minutes of it, at half the memory). Content synthesizes them; the mixer reads them
-// where they lie, resampled to the device's rate as they play.
+// A sound as samples at a sample rate, mono: floats in -1..1, or signed 16-bit at half the memory
+// (how the game keeps the music and effects it synthesizes). The mixer reads them where they lie,
+// resampled to the device's rate as they play.
 #pragma once
 
 #include <algorithm>

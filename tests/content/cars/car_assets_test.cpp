@@ -83,7 +83,7 @@ TEST(CarAssets, TheCarsSoundsComeFromTheGamesEffects) {
     for (const AudioClipRef& clip : {state->motorSound, state->acelerateSound, state->fire1Sound, state->fire2Sound,
                                      state->fallSound, state->crashSound, state->explosionSound,
                                      car->getComponent<CarController>()->wheelsSound})
-        EXPECT_TRUE(clip && !clip->samples.empty());
+        EXPECT_TRUE(clip && clip->audible());
     EXPECT_EQ(state->motorSound, clips.engineLoop);
     EXPECT_EQ(state->explosionSound, clips.explosion);
 }
