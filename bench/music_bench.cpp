@@ -1,9 +1,13 @@
 // Start-up cost of the synthesized music (every clip at 44.1 kHz) beside the sound effects',
-// and the seconds of music made per second of synthesis.
+// and the seconds of music made per second of synthesis. Clips are rendered side by side on up to
+// two threads, so the times are wall-clock.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 #include "content/music_clips.h"
 #include "content/sound_clips.h"
+#include "engine/parallel_jobs.h"
 
 namespace {
 
@@ -21,17 +25,18 @@ void BM_MusicSynthesis(benchmark::State& state) {
     for (auto _ : state) {
         const dh::MusicClips m = dh::synthesizeMusicClips(44100, true);
         made += seconds(m);
-        benchmark::DoNotOptimize(m.finish->samples.data());
+        benchmark::DoNotOptimize(m.finish->pcm.data());
     }
     state.counters["music_s_per_s"] = benchmark::Counter(made, benchmark::Counter::kIsRate);
-    state.counters["megabytes"] = seconds(dh::synthesizeMusicClips(44100, false)) * 44100 * sizeof(float) / 1e6;
+    state.counters["megabytes"] = seconds(dh::synthesizeMusicClips(44100, false)) * 44100 * sizeof(std::int16_t) / 1e6;
+    state.counters["threads"] = dh::jobThreads();
 }
-BENCHMARK(BM_MusicSynthesis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MusicSynthesis)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_SoundSynthesis(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(dh::synthesizeSoundClips(44100, true).engineLoop->samples.data());
+    for (auto _ : state) benchmark::DoNotOptimize(dh::synthesizeSoundClips(44100, true).engineLoop->pcm.data());
 }
-BENCHMARK(BM_SoundSynthesis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SoundSynthesis)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "content/synth_parts.h"
+#include "engine/parallel_jobs.h"
 
 namespace dh {
 
@@ -380,14 +382,21 @@ Tune finishTune() { return Tune{120.0, 2, 45, kMajor, {0, 0}}; }                
 MusicClips synthesizeMusicClips(int rate, bool withSamples) {
     MusicClips m;
     const Tune a = groupA(), b = groupB(), p0 = preRace(0), p1 = preRace(1), menu = menuTune(), end = finishTune();
+    // Every clip is a score of its own, so they are rendered side by side.
+    std::vector<std::function<void()>> jobs;
+    const auto add = [&](AudioClipRef& out, const char* name, const Tune& tune, float peak, void (*write)(Score&)) {
+        jobs.emplace_back([&out, name, &tune, peak, write, rate, withSamples] {
+            out = clip(name, tune, rate, withSamples, peak, write);
+        });
+    };
 
-    m.preRace[0] = clip("prerace1", p0, rate, withSamples, 0.7f, [](Score& s) {
+    add(m.preRace[0], "prerace1", p0, 0.7f, [](Score& s) {
         drums(s, 2, 0.5f);
         bass(s, 2, 0.5f);
         chords(s, 0, 0.18f);
         arpeggio(s, Voice::Pluck, 0.5, 1, 0.22f);
     });
-    m.preRace[1] = clip("prerace2", p1, rate, withSamples, 0.7f, [](Score& s) {
+    add(m.preRace[1], "prerace2", p1, 0.7f, [](Score& s) {
         drums(s, 2, 0.5f);
         bass(s, 2, 0.5f);
         chords(s, 0, 0.15f);
@@ -405,18 +414,16 @@ MusicClips synthesizeMusicClips(int rate, bool withSamples) {
         bass(s, 1, 0.5f);
         chords(s, 0, 0.12f);
     };
-    m.raceBase[0] = clip("raceA1", a, rate, withSamples, kBasePeak, baseA0);
-    m.raceBase[1] = clip("raceA2", a, rate, withSamples, kBasePeak, baseA1);
-    m.raceBase[2] = clip("raceB1", b, rate, withSamples, kBasePeak, baseA0);
-    m.raceBase[3] = clip("raceB2", b, rate, withSamples, kBasePeak, baseA1);
-    m.raceLayers[0] = clip("layerA1", a, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 3, 0.3f); });
-    m.raceLayers[1] = clip("layerA2", a, rate, withSamples, kLayerPeak,
-                           [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 1, 0.25f); });
-    m.raceLayers[2] = clip("layerB1", b, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 7, 0.3f); });
-    m.raceLayers[3] = clip("layerB2", b, rate, withSamples, kLayerPeak,
-                           [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 2, 0.25f); });
+    add(m.raceBase[0], "raceA1", a, kBasePeak, baseA0);
+    add(m.raceBase[1], "raceA2", a, kBasePeak, baseA1);
+    add(m.raceBase[2], "raceB1", b, kBasePeak, baseA0);
+    add(m.raceBase[3], "raceB2", b, kBasePeak, baseA1);
+    add(m.raceLayers[0], "layerA1", a, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 3, 0.3f); });
+    add(m.raceLayers[1], "layerA2", a, kLayerPeak, [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 1, 0.25f); });
+    add(m.raceLayers[2], "layerB1", b, kLayerPeak, [](Score& s) { melody(s, Voice::Lead, 1, 7, 0.3f); });
+    add(m.raceLayers[3], "layerB2", b, kLayerPeak, [](Score& s) { arpeggio(s, Voice::Pluck, 0.25, 2, 0.25f); });
 
-    m.finish = clip("finish", end, rate, withSamples, 0.8f, [](Score& s) {
+    add(m.finish, "finish", end, 0.8f, [](Score& s) {
         // A rising fanfare that lands on a held chord over a snare roll.
         const int rise[] = {0, 2, 4, 7};
         for (int k = 0; k < 4; ++k) s.note(Voice::Lead, 0.5 * k, 0.45, s.tune().note(rise[k] + 7), 0.3f);
@@ -428,19 +435,19 @@ MusicClips synthesizeMusicClips(int rate, bool withSamples) {
         s.drum(Drum::OpenHat, 2.0, 0.5f);
     });
 
-    m.menu[0] = clip("menuLayer1", menu, rate, withSamples, kLayerPeak, [](Score& s) { melody(s, Voice::Bell, 1, 5, 0.3f); });
-    m.menu[1] = clip("menuLayer2", menu, rate, withSamples, kLayerPeak,
-                     [](Score& s) { arpeggio(s, Voice::Pluck, 0.5, 1, 0.25f); });
-    m.menu[2] = clip("menu1", menu, rate, withSamples, kBasePeak, [](Score& s) {
+    add(m.menu[0], "menuLayer1", menu, kLayerPeak, [](Score& s) { melody(s, Voice::Bell, 1, 5, 0.3f); });
+    add(m.menu[1], "menuLayer2", menu, kLayerPeak, [](Score& s) { arpeggio(s, Voice::Pluck, 0.5, 1, 0.25f); });
+    add(m.menu[2], "menu1", menu, kBasePeak, [](Score& s) {
         drums(s, 2, 0.6f);
         bass(s, 2, 0.5f);
         chords(s, 0, 0.15f);
     });
-    m.menu[3] = clip("menu2", menu, rate, withSamples, kBasePeak, [](Score& s) {
+    add(m.menu[3], "menu2", menu, kBasePeak, [](Score& s) {
         drums(s, 0, 0.5f);
         bass(s, 1, 0.45f);
         chords(s, 1, 0.12f);
     });
+    runJobs(jobs, withSamples ? jobThreads() : 1);
     return m;
 }
 
