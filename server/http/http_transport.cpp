@@ -6,11 +6,13 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
 #include <array>
+#include <charconv>
 #include <condition_variable>
 #include <future>
 #include <iterator>
@@ -234,25 +236,43 @@ protected:
     void answer(HttpReply reply, bool keepAlive, unsigned version) {
         if (state_ == State::Closed) return finishRequest();
         state_ = State::Busy;
-        response_ = {};
-        response_.version(version == 10 ? 10 : 11);
-        response_.result(static_cast<unsigned>(reply.status));
-        response_.set(http::field::content_type, reply.contentType);
-        response_.body() = std::move(reply.body);
-        response_.keep_alive(keepAlive && !t_.stopping);
-        response_.prepare_payload();
+        keepAlive_ = keepAlive && !t_.stopping;
+        body_ = std::move(reply.body);
+        writeHead(reply.status, reply.contentType, version == 10);
         lowest().expires_after(Ms(t_.limits.writeMs));
-        http::async_write(self().stream(), response_,
-                          [owner = self().shared_from_this()](beast::error_code ec, std::size_t) {
-                              owner->finishRequest();
-                              if (ec) {
-                                  if (ec == beast::error::timeout) ++owner->t_.counts.slowDropped;
-                                  return owner->close();
-                              }
-                              if (owner->refused_) return owner->lingeringClose();
-                              if (!owner->response_.keep_alive()) return owner->close();
-                              owner->readNext();
-                          });
+        // Head and body leave in one send, from buffers the connection keeps: no fields or serializer per answer.
+        const std::array<net::const_buffer, 2> out{net::buffer(head_), net::buffer(body_)};
+        net::async_write(self().stream(), out, [owner = self().shared_from_this()](beast::error_code ec, std::size_t) {
+            owner->finishRequest();
+            if (ec) {
+                if (ec == beast::error::timeout) ++owner->t_.counts.slowDropped;
+                return owner->close();
+            }
+            if (owner->refused_) return owner->lingeringClose();
+            if (!owner->keepAlive_) return owner->close();
+            owner->readNext();
+        });
+    }
+
+    // The status line and fields as the message type of the HTTP library wrote them: the same bytes.
+    void writeHead(int status, std::string_view contentType, bool http10) {
+        head_.assign(http10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+        appendNumber(head_, static_cast<std::size_t>(status));
+        head_ += ' ';
+        const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
+        head_.append(reason.data(), reason.size());
+        head_ += "\r\nContent-Type: ";
+        head_ += contentType;
+        if (http10 && keepAlive_) head_ += "\r\nConnection: keep-alive";
+        if (!http10 && !keepAlive_) head_ += "\r\nConnection: close";
+        head_ += "\r\nContent-Length: ";
+        appendNumber(head_, body_.size());
+        head_ += "\r\n\r\n";
+    }
+    static void appendNumber(std::string& to, std::size_t n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        to.append(digits, end);
     }
 
     // After a refusal the client may still be sending what was refused: closing with it unread would reset the
@@ -295,7 +315,9 @@ protected:
     beast::flat_buffer buffer_;
     std::array<char, 16 * 1024> discard_{};
     std::optional<http::request_parser<http::empty_body>> parser_;
-    http::response<http::string_body> response_;
+    bool keepAlive_ = false;  // of the answer being written
+    std::string head_;        // the answer's head and body, kept between requests for their capacity
+    std::string body_;
 };
 
 class PlainSession final : public HttpSession<PlainSession>, public std::enable_shared_from_this<PlainSession> {

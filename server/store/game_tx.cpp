@@ -163,10 +163,10 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
     if (rows.empty()) return found;
     std::vector<std::string> mates;
     if (!rows[0].isNull(28)) {
-        const std::string& joined = rows[0].text(28);
+        const std::string_view joined = rows[0].text(28);
         for (std::size_t from = 0; from <= joined.size();) {
             const std::size_t comma = std::min(joined.find(',', from), joined.size());
-            mates.push_back(joined.substr(from, comma - from));
+            mates.emplace_back(joined.substr(from, comma - from));
             from = comma + 1;
         }
     }
@@ -253,7 +253,7 @@ std::vector<std::pair<std::int64_t, DriverCard>> GameTx::playerCardsFrom(std::in
                                {fromId, std::int64_t{limit}});
     std::vector<std::pair<std::int64_t, DriverCard>> cards;
     for (const SqlRow& row : rows) {
-        cards.emplace_back(row.integer(0), DriverCard{row.text(1), row.text(2), small(row, 3), small(row, 4)});
+        cards.emplace_back(row.integer(0), DriverCard{std::string(row.text(1)), std::string(row.text(2)), small(row, 3), small(row, 4)});
     }
     return cards;
 }
@@ -346,7 +346,7 @@ std::optional<DriverRow> GameTx::driverByAlias(std::string_view alias) {
     const auto rows =
         s_.query("SELECT id, alias, group_id, seed FROM generated_drivers WHERE alias = $1", {std::string(alias)});
     if (rows.empty()) return std::nullopt;
-    return DriverRow{rows[0].integer(0), rows[0].text(1), rows[0].integer(2),
+    return DriverRow{rows[0].integer(0), std::string(rows[0].text(1)), rows[0].integer(2),
                      static_cast<std::uint64_t>(rows[0].integer(3))};
 }
 
@@ -390,7 +390,7 @@ std::vector<AliasHolder> GameTx::aliasHolders(const std::vector<std::string>& al
         if (!row.isNull(0)) {
             h.player = playerFrom(row);
         } else if (!row.isNull(kDriver)) {
-            h.driver = DriverRow{row.integer(kDriver), row.text(kDriver + 1), row.integer(kDriver + 2),
+            h.driver = DriverRow{row.integer(kDriver), std::string(row.text(kDriver + 1)), row.integer(kDriver + 2),
                                  static_cast<std::uint64_t>(row.integer(kDriver + 3))};
             if (!row.isNull(kGroup)) {
                 h.group = GroupRow{row.integer(kGroup), small(row, kGroup + 1), small(row, kGroup + 2),
@@ -404,7 +404,7 @@ std::vector<AliasHolder> GameTx::aliasHolders(const std::vector<std::string>& al
 std::optional<DriverRow> GameTx::driver(std::int64_t id) {
     const auto rows = s_.query("SELECT id, alias, group_id, seed FROM generated_drivers WHERE id = $1", {id});
     if (rows.empty()) return std::nullopt;
-    return DriverRow{rows[0].integer(0), rows[0].text(1), rows[0].integer(2),
+    return DriverRow{rows[0].integer(0), std::string(rows[0].text(1)), rows[0].integer(2),
                      static_cast<std::uint64_t>(rows[0].integer(3))};
 }
 

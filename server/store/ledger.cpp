@@ -67,7 +67,7 @@ LedgerCheck checkLedger(Database& database) {
                 "GROUP BY player_id, asset",
                 {from, from + kBatch});
             for (const SqlRow& row : rows) {
-                if (row.integer(2) != 0) sums[row.integer(0)][row.text(1)] = row.integer(2);
+                if (row.integer(2) != 0) sums[row.integer(0)][std::string(row.text(1))] = row.integer(2);
                 check.rows += row.integer(3);
             }
             for (const PlayerRecord& player : GameTx(s).playersInIdRange(from, from + kBatch)) {

@@ -3,8 +3,7 @@
 
 #include <libpq-fe.h>
 
-#include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/store/sql_session.h"
@@ -17,16 +16,17 @@ inline std::vector<SqlRow> postgresRows(const PGresult* result) {
     const int columns = PQnfields(result);
     rows.reserve(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
-        std::vector<std::optional<std::string>> cells;
-        cells.reserve(static_cast<std::size_t>(columns));
+        std::size_t bytes = 0;
+        for (int c = 0; c < columns; ++c) bytes += static_cast<std::size_t>(PQgetlength(result, r, c));
+        SqlRow& row = rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns), bytes);
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c)) {
-                cells.emplace_back();
+                row.addNull();
             } else {
-                cells.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c))));
+                row.add({PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c))});
             }
         }
-        rows.emplace_back(std::move(cells));
     }
     return rows;
 }

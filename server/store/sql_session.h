@@ -17,18 +17,35 @@ enum class SqlDialect { Sqlite, Postgres };
 using SqlParam = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 using SqlParams = std::vector<SqlParam>;
 
-// One result row; every cell comes back as text (or null) and is read by the column's type.
+// One result row; every cell comes back as text (or null) and is read by the column's type. The cells' texts
+// share one buffer: a row costs two allocations however many columns it has, and so does a copy of it.
 class SqlRow {
 public:
-    explicit SqlRow(std::vector<std::optional<std::string>> cells) : cells_(std::move(cells)) {}
-    bool isNull(std::size_t column) const { return !cells_.at(column).has_value(); }
-    const std::string& text(std::size_t column) const;
-    std::int64_t integer(std::size_t column) const;  // throws StoreError on a cell that is no integer
+    SqlRow() = default;
+    explicit SqlRow(const std::vector<std::optional<std::string>>& cells);
+    void reserve(std::size_t columns, std::size_t bytes) {
+        cells_.reserve(columns);
+        text_.reserve(bytes);
+    }
+    void add(std::string_view cell) {
+        cells_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::int32_t>(cell.size())});
+        text_.append(cell);
+    }
+    void addNull() { cells_.push_back({static_cast<std::uint32_t>(text_.size()), -1}); }
+
+    bool isNull(std::size_t column) const { return cells_.at(column).length < 0; }
+    std::string_view text(std::size_t column) const;  // valid while the row lives
+    std::int64_t integer(std::size_t column) const;   // throws StoreError on a cell that is no integer
     double real(std::size_t column) const;
     std::size_t size() const { return cells_.size(); }
 
 private:
-    std::vector<std::optional<std::string>> cells_;
+    struct Cell {
+        std::uint32_t begin;
+        std::int32_t length;  // -1: null
+    };
+    std::string text_;
+    std::vector<Cell> cells_;
 };
 
 // The storage failed: the request gets an error status and nothing is committed.

@@ -31,12 +31,6 @@ bool isConflict(int code) {
     throw StoreError(message);
 }
 
-std::string shortest(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
-
 }  // namespace
 
 struct SqliteDatabase::Connection {
@@ -107,10 +101,9 @@ public:
             if (code == SQLITE_DONE) break;
             if (code != SQLITE_ROW) finish(statement, code);
             const int columns = sqlite3_column_count(statement);
-            std::vector<std::optional<std::string>> cells;
-            cells.reserve(static_cast<std::size_t>(columns));
-            for (int i = 0; i < columns; ++i) cells.push_back(cell(statement, i));
-            rows.emplace_back(std::move(cells));
+            SqlRow& row = rows.emplace_back();
+            row.reserve(static_cast<std::size_t>(columns), 0);
+            for (int i = 0; i < columns; ++i) addCell(row, statement, i);
         }
         done(statement);
         return rows;
@@ -159,20 +152,25 @@ private:
         sqlite3_clear_bindings(statement);
     }
 
-    static std::optional<std::string> cell(sqlite3_stmt* statement, int column) {
+    static void addCell(SqlRow& row, sqlite3_stmt* statement, int column) {
         switch (sqlite3_column_type(statement, column)) {
-            case SQLITE_NULL: return std::nullopt;
-            case SQLITE_FLOAT: return shortest(sqlite3_column_double(statement, column));  // exact, unlike column_text
+            case SQLITE_NULL: return row.addNull();
+            case SQLITE_FLOAT: {  // exact, unlike column_text
+                std::array<char, 32> buffer{};
+                const auto result =
+                    std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_double(statement, column));
+                return row.add({buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())});
+            }
             case SQLITE_INTEGER: {
                 // The same digits column_text gives, without the text buffer SQLite grows for each such cell.
                 std::array<char, 24> buffer{};
                 const auto result =
                     std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_int64(statement, column));
-                return std::string(buffer.data(), result.ptr);
+                return row.add({buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())});
             }
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-                return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                return row.add({text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))});
             }
         }
     }

@@ -39,7 +39,7 @@ std::string request(SqlSession& session, const std::function<std::uint64_t()>& r
     for (const SqlRow& found : first) {
         transact([&] {
             for (const SqlRow& next : session.query("SELECT next", {found.integer(0)})) {
-                answer += " " + next.text(0) + "/" + std::to_string(random() % 100);
+                answer += " " + std::string(next.text(0)) + "/" + std::to_string(random() % 100);
             }
         });
     }
