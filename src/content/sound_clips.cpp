@@ -221,26 +221,25 @@ AudioClipRef SoundClips::byName(const std::string& name) const {
 SoundClips synthesizeSoundClips(int rate, bool withSamples) {
     SoundClips s;
     // Every clip keeps its own state, so they are rendered side by side.
-    const int r = rate;
-    const bool w = withSamples;
     std::vector<std::function<void()>> jobs = {
-        [&] { s.engineLoop = engineLoop(r, w); },
-        [&] { s.crash = crash(r, w); },
-        [&] { s.explosion = explosion(r, w); },
-        [&] { s.squeal = squeal(r, w); },
-        [&] { s.click = click(r, w); },
-        [&] { s.coins = coins(r, w); },
-        [&] { s.pickup = pickup(r, w); },
-        [&] { s.missile = missile(r, w); },
-        [&] { s.splat = splat(r, w); },
-        [&] { s.countBeep = beep("count", r, w, 880.0, 0.22); },
-        [&] { s.goBeep = beep("go", r, w, 1760.0, 0.6); },
-        [&] { s.splats[1] = splat(r, w, "splat2", 37, 0.8); },
-        [&] { s.splats[2] = splat(r, w, "splat3", 41, 1.3); },
-        [&] { s.skid = skid(r, w); },
-        [&] { s.slickDrop = slickDrop(r, w); },
+        [&] { s.engineLoop = engineLoop(rate, withSamples); },
+        [&] { s.crash = crash(rate, withSamples); },
+        [&] { s.explosion = explosion(rate, withSamples); },
+        [&] { s.squeal = squeal(rate, withSamples); },
+        [&] { s.click = click(rate, withSamples); },
+        [&] { s.coins = coins(rate, withSamples); },
+        [&] { s.pickup = pickup(rate, withSamples); },
+        [&] { s.missile = missile(rate, withSamples); },
+        [&] { s.splat = splat(rate, withSamples); },
+        [&] { s.countBeep = beep("count", rate, withSamples, 880.0, 0.22); },
+        [&] { s.goBeep = beep("go", rate, withSamples, 1760.0, 0.6); },
+        [&] { s.splats[1] = splat(rate, withSamples, "splat2", 37, 0.8); },
+        [&] { s.splats[2] = splat(rate, withSamples, "splat3", 41, 1.3); },
+        [&] { s.skid = skid(rate, withSamples); },
+        [&] { s.slickDrop = slickDrop(rate, withSamples); },
     };
-    for (int n = 0; n < 4; ++n) jobs.emplace_back([&, n] { s.groans[static_cast<std::size_t>(n)] = groan(r, w, n); });
+    for (int n = 0; n < 4; ++n)
+        jobs.emplace_back([&, n] { s.groans[static_cast<std::size_t>(n)] = groan(rate, withSamples, n); });
     runJobs(jobs, withSamples ? jobThreads() : 1);
     s.splats[0] = s.splat;
     return s;
