@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "content/synth_parts.h"
@@ -50,163 +51,323 @@ double hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 enum class Voice { Bass, Lead, Pluck, Pad, Bell };
 enum class Drum { Kick, Snare, Hat, OpenHat };
 
-// Renders notes into a buffer of one tune's length. Each note runs its own oscillator from its
-// start to its end plus a release; envelopes step by multiplication, not per-sample exp.
+// One note of a voice as it sounds from its start, sample by sample: its own oscillator, filter
+// and envelope, stepped by multiplication rather than a per-sample exp. A note of one voice, pitch
+// and length sounds the same wherever it falls.
+class NoteSound {
+public:
+    NoteSound(Voice v, std::size_t lengthFrames, int midi, int rate)
+        : v_(v),
+          rate_(rate),
+          f_(hz(midi)),
+          dt_(1.0 / rate),
+          length_(static_cast<double>(lengthFrames) * dt_),
+          release_(v == Voice::Pad ? 0.35 : v == Voice::Bell ? 0.6 : 0.05),
+          attack_(v == Voice::Pad ? 0.25 : v == Voice::Lead ? 0.012 : 0.004),
+          frames_(lengthFrames + static_cast<std::size_t>(std::lround(release_ * rate))),
+          leadCutoff_(LowPass::coefficient(2600.0, rate)),
+          padCutoff_(LowPass::coefficient(900.0, rate)),
+          decayStep_(static_cast<float>(std::exp(-dt_ / (v == Voice::Pluck  ? 0.22
+                                                         : v == Voice::Bell ? 0.5
+                                                         : v == Voice::Bass ? 0.45
+                                                                            : 3.0)))) {}
+
+    std::size_t frames() const { return frames_; }  // the note and its release
+
+    float next() {
+        const std::size_t i = i_++;
+        const double t = static_cast<double>(i) * dt_;
+        double env = std::min(1.0, t / attack_) * decay_;
+        if (t > length_) env *= std::max(0.0, 1.0 - (t - length_) / release_);
+        decay_ *= decayStep_;
+        float s = 0.0f;
+        switch (v_) {
+            case Voice::Bass: {
+                phase_ += f_ * dt_;
+                const float saw = static_cast<float>(2.0 * (phase_ - std::floor(phase_)) - 1.0);
+                const double half = 0.5 * phase_ - std::floor(0.5 * phase_);
+                const float sub = static_cast<float>(4.0 * std::fabs(half - 0.5) - 1.0);  // an octave down
+                if ((i & 31) == 0) cutoff_ = LowPass::coefficient(350.0 + 1400.0 * decay_, rate_);
+                s = lp_.step(saw, cutoff_) + 0.5f * sub;
+                break;
+            }
+            case Voice::Lead: {
+                const double vibrato = t > 0.15 ? 0.004 * std::sin(kTau * 5.5 * t) : 0.0;
+                phase_ += f_ * (1.0 + vibrato) * dt_;
+                const double p = phase_ - std::floor(phase_);
+                const float pulse = p < 0.3 ? 1.0f : -0.6f;
+                s = lp_.step(pulse, leadCutoff_);
+                break;
+            }
+            case Voice::Pluck: {
+                phase_ += f_ * dt_;
+                const double p = phase_ - std::floor(phase_);
+                const double p2 = 2.0 * p - std::floor(2.0 * p);
+                s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0 + 0.3 * (4.0 * std::fabs(p2 - 0.5) - 1.0));
+                break;
+            }
+            case Voice::Pad: {
+                phase_ += f_ * 0.997 * dt_;
+                phase2_ += f_ * 1.003 * dt_;
+                phase3_ += f_ * 0.5 * dt_;
+                const double saws = (phase_ - std::floor(phase_)) + (phase2_ - std::floor(phase2_)) +
+                                    0.6 * (phase3_ - std::floor(phase3_));
+                s = lp_.step(static_cast<float>(saws - 1.3), padCutoff_);
+                break;
+            }
+            case Voice::Bell: {
+                phase_ += f_ * dt_;
+                s = static_cast<float>(std::sin(kTau * phase_) + 0.35 * std::sin(kTau * 2.76 * phase_) * decay_);
+                break;
+            }
+        }
+        return static_cast<float>(env) * s;
+    }
+
+private:
+    Voice v_;
+    int rate_;
+    double f_, dt_, length_, release_, attack_;
+    std::size_t frames_;
+    float leadCutoff_, padCutoff_, decayStep_;
+    std::size_t i_ = 0;
+    double phase_ = 0.0, phase2_ = 0.0, phase3_ = 0.0;
+    LowPass lp_;
+    float cutoff_ = 0.0f;
+    float decay_ = 1.0f;
+};
+
+// One drum hit from its start.
+class DrumSound {
+public:
+    DrumSound(Drum d, int rate)
+        : d_(d),
+          rate_(rate),
+          dt_(1.0 / rate),
+          frames_(static_cast<std::size_t>(std::lround(
+              (d == Drum::Kick ? 0.35 : d == Drum::Snare ? 0.25 : d == Drum::OpenHat ? 0.2 : 0.06) * rate))),
+          noise_(static_cast<std::uint32_t>(d) * 2654435761u + 1u) {}
+
+    std::size_t frames() const { return frames_; }
+
+    float next() {
+        const double t = static_cast<double>(i_++) * dt_;
+        float s = 0.0f;
+        switch (d_) {
+            case Drum::Kick: {
+                phase_ += (45.0 + 115.0 * std::exp(-t / 0.035)) * dt_;
+                s = static_cast<float>(std::sin(kTau * phase_) * std::exp(-t / 0.16));
+                break;
+            }
+            case Drum::Snare: {
+                const float n = noise_.next();
+                const float bright = n - lp_.step(n, 600.0, rate_);
+                phase_ += 190.0 * dt_;
+                s = static_cast<float>(0.8 * bright * std::exp(-t / 0.07) + 0.5 * std::sin(kTau * phase_) * std::exp(-t / 0.04));
+                break;
+            }
+            case Drum::Hat:
+            case Drum::OpenHat: {
+                const float n = noise_.next();
+                const float hiss = n - lp_.step(n, 7000.0, rate_);
+                s = static_cast<float>(hiss * std::exp(-t / (d_ == Drum::Hat ? 0.018 : 0.07)));
+                break;
+            }
+        }
+        return s;
+    }
+
+private:
+    Drum d_;
+    int rate_;
+    double dt_;
+    std::size_t frames_;
+    Noise noise_;
+    LowPass lp_;
+    std::size_t i_ = 0;
+    double phase_ = 0.0;
+};
+
+using Sound = std::variant<NoteSound, DrumSound>;
+
+// A note or drum hit of a score, in the order it was written: the order sounds are summed in.
+struct ScoreEvent {
+    std::size_t start = 0;   // first sample
+    std::size_t frames = 0;  // how many it sounds for, cut at the tune's end
+    float amp = 0.0f;
+    bool drum = false;
+    int kind = 0;  // Voice or Drum
+    int midi = 0;
+    std::size_t length = 0;  // a note's held samples, before its release
+
+    Sound sound(int rate) const {
+        if (drum) return DrumSound(static_cast<Drum>(kind), rate);
+        return NoteSound(static_cast<Voice>(kind), length, midi, rate);
+    }
+};
+
+// A tune as it sounds: its events, its length, the fade at its end and the gain that brings its
+// loudest sample to its peak.
+struct ScoreData {
+    int rate = 44100;
+    std::size_t frames = 0, fade = 0;
+    float scale = 1.0f;
+    std::vector<ScoreEvent> events;
+    std::vector<std::uint32_t> byStart;  // events in the order they start
+
+    // The finished sample at `frame` from the sum of its sounds, as the 16-bit samples a held
+    // clip would keep.
+    float finish(std::size_t frame, float sum) const {
+        if (frame + fade >= frames) sum *= static_cast<float>(frames - 1 - frame) / static_cast<float>(fade);
+        return static_cast<float>(pcm16(sum * scale)) / 32767.0f;
+    }
+};
+
+// Plays a score: the sounds that overlap the samples asked for run side by side, each from its
+// own start, and are summed in the score's order so every read gives the same samples.
+class ScoreReader final : public AudioStream::Reader {
+public:
+    explicit ScoreReader(std::shared_ptr<const ScoreData> score) : score_(std::move(score)) {
+        playing_.reserve(score_->events.size());  // never grows on the sound device's thread
+    }
+
+    void seek(std::size_t frame) override {
+        const ScoreData& d = *score_;
+        at_ = std::min(frame, d.frames);
+        playing_.clear();
+        next_ = 0;
+        for (; next_ < d.byStart.size() && d.events[d.byStart[next_]].start < at_; ++next_) {
+            const ScoreEvent& e = d.events[d.byStart[next_]];
+            if (e.start + e.frames <= at_) continue;
+            Playing& p = begin(d.byStart[next_]);
+            std::visit([&](auto& s) {
+                for (std::size_t k = e.start; k < at_; ++k) s.next();
+            }, p.sound);
+            p.done = at_ - e.start;
+        }
+    }
+
+    void read(float* out, std::size_t n) override {
+        const ScoreData& d = *score_;
+        n = std::min(n, d.frames - at_);
+        std::fill(out, out + n, 0.0f);
+        const std::size_t end = at_ + n;
+        for (; next_ < d.byStart.size() && d.events[d.byStart[next_]].start < end; ++next_) begin(d.byStart[next_]);
+        for (Playing& p : playing_) {
+            const ScoreEvent& e = d.events[p.event];
+            const std::size_t from = e.start + p.done;
+            const std::size_t run = std::min(e.frames - p.done, end - from);
+            float* o = out + (from - at_);
+            std::visit([&](auto& s) {
+                for (std::size_t k = 0; k < run; ++k) o[k] += e.amp * s.next();
+            }, p.sound);
+            p.done += run;
+        }
+        std::erase_if(playing_, [&](const Playing& p) { return p.done == d.events[p.event].frames; });
+        for (std::size_t k = 0; k < n; ++k) out[k] = d.finish(at_ + k, out[k]);
+        at_ = end;
+    }
+
+private:
+    struct Playing {
+        std::uint32_t event;
+        std::size_t done;  // samples sounded
+        Sound sound;
+    };
+    Playing& begin(std::uint32_t event) {
+        const auto at = std::upper_bound(playing_.begin(), playing_.end(), event,
+                                         [](std::uint32_t e, const Playing& p) { return e < p.event; });
+        return *playing_.insert(at, Playing{event, 0, score_->events[event].sound(score_->rate)});
+    }
+
+    std::shared_ptr<const ScoreData> score_;
+    std::size_t at_ = 0;
+    std::size_t next_ = 0;            // in byStart: the next event to begin
+    std::vector<Playing> playing_;  // in the score's order
+};
+
+class ScoreStream final : public AudioStream {
+public:
+    explicit ScoreStream(std::shared_ptr<const ScoreData> score) : score_(std::move(score)) {}
+    std::size_t frames() const override { return score_->frames; }
+    std::unique_ptr<Reader> open() const override { return std::make_unique<ScoreReader>(score_); }
+
+private:
+    std::shared_ptr<const ScoreData> score_;
+};
+
+// A tune written note by note. Once written it becomes a stream; its loudest sample is found
+// first by rendering it whole, each distinct sound once and mixed in.
 class Score {
 public:
     Score(const Tune& tune, int rate) : tune_(tune), rate_(rate) {
-        out_.assign(static_cast<std::size_t>(std::lround(tune.seconds() * rate)), 0.0f);
+        data_.rate = rate;
+        data_.frames = static_cast<std::size_t>(std::lround(tune.seconds() * rate));
     }
 
-    // `beat` and `beats` in quarter notes from the start of the tune. Notes of one voice, pitch
-    // and length sound the same wherever they fall, so each is rendered once and mixed in.
+    // `beat` and `beats` in quarter notes from the start of the tune.
     void note(Voice v, double beat, double beats, int midi, float amp) {
         const std::size_t length = frames(beats * tune_.beatSeconds());
-        const auto key = std::make_tuple(static_cast<int>(v), midi, length);
-        auto it = notes_.find(key);
-        if (it == notes_.end()) it = notes_.emplace(key, renderNote(v, length, midi)).first;
-        mix(it->second, at(beat), amp);
+        add(ScoreEvent{at(beat), NoteSound(v, length, midi, rate_).frames(), amp, false, static_cast<int>(v), midi, length});
     }
 
     void drum(Drum d, double beat, float amp) {
-        auto it = drums_.find(static_cast<int>(d));
-        if (it == drums_.end()) it = drums_.emplace(static_cast<int>(d), renderDrum(d)).first;
-        mix(it->second, at(beat), amp);
+        add(ScoreEvent{at(beat), DrumSound(d, rate_).frames(), amp, true, static_cast<int>(d), 0, 0});
     }
 
-    std::vector<float> renderNote(Voice v, std::size_t lengthFrames, int midi) const {
-        const double f = hz(midi);
-        const double dt = 1.0 / rate_;
-        const double length = static_cast<double>(lengthFrames) * dt;
-        const double release = v == Voice::Pad ? 0.35 : v == Voice::Bell ? 0.6 : 0.05;
-        std::vector<float> out(lengthFrames + frames(release));
-        const std::size_t from = 0, to = out.size();
-        double phase = 0.0, phase2 = 0.0, phase3 = 0.0;
-        LowPass lp;
-        float cutoff = 0.0f;
-        const float leadCutoff = LowPass::coefficient(2600.0, rate_), padCutoff = LowPass::coefficient(900.0, rate_);
-        float decay = 1.0f;
-        const float decayStep = static_cast<float>(std::exp(-dt / (v == Voice::Pluck  ? 0.22
-                                                                   : v == Voice::Bell ? 0.5
-                                                                   : v == Voice::Bass ? 0.45
-                                                                                      : 3.0)));
-        for (std::size_t i = from; i < to; ++i) {
-            const double t = static_cast<double>(i - from) * dt;
-            const double attack = v == Voice::Pad ? 0.25 : v == Voice::Lead ? 0.012 : 0.004;
-            double env = std::min(1.0, t / attack) * decay;
-            if (t > length) env *= std::max(0.0, 1.0 - (t - length) / release);
-            decay *= decayStep;
-            float s = 0.0f;
-            switch (v) {
-                case Voice::Bass: {
-                    phase += f * dt;
-                    const float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
-                    const double half = 0.5 * phase - std::floor(0.5 * phase);
-                    const float sub = static_cast<float>(4.0 * std::fabs(half - 0.5) - 1.0);  // an octave down
-                    if ((i & 31) == 0) cutoff = LowPass::coefficient(350.0 + 1400.0 * decay, rate_);
-                    s = lp.step(saw, cutoff) + 0.5f * sub;
-                    break;
-                }
-                case Voice::Lead: {
-                    const double vibrato = t > 0.15 ? 0.004 * std::sin(kTau * 5.5 * t) : 0.0;
-                    phase += f * (1.0 + vibrato) * dt;
-                    const double p = phase - std::floor(phase);
-                    const float pulse = p < 0.3 ? 1.0f : -0.6f;
-                    s = lp.step(pulse, leadCutoff);
-                    break;
-                }
-                case Voice::Pluck: {
-                    phase += f * dt;
-                    const double p = phase - std::floor(phase);
-                    const double p2 = 2.0 * p - std::floor(2.0 * p);
-                    s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0 + 0.3 * (4.0 * std::fabs(p2 - 0.5) - 1.0));
-                    break;
-                }
-                case Voice::Pad: {
-                    phase += f * 0.997 * dt;
-                    phase2 += f * 1.003 * dt;
-                    phase3 += f * 0.5 * dt;
-                    const double saws = (phase - std::floor(phase)) + (phase2 - std::floor(phase2)) +
-                                        0.6 * (phase3 - std::floor(phase3));
-                    s = lp.step(static_cast<float>(saws - 1.3), padCutoff);
-                    break;
-                }
-                case Voice::Bell: {
-                    phase += f * dt;
-                    s = static_cast<float>(std::sin(kTau * phase) + 0.35 * std::sin(kTau * 2.76 * phase) * decay);
-                    break;
-                }
-            }
-            out[i] = static_cast<float>(env) * s;
-        }
-        return out;
-    }
-
-    std::vector<float> renderDrum(Drum d) const {
-        const double seconds = d == Drum::Kick ? 0.35 : d == Drum::Snare ? 0.25 : d == Drum::OpenHat ? 0.2 : 0.06;
-        std::vector<float> out(frames(seconds));
-        const std::size_t from = 0, to = out.size();
-        const double dt = 1.0 / rate_;
-        Noise noise(static_cast<std::uint32_t>(d) * 2654435761u + 1u);
-        LowPass lp;
-        double phase = 0.0;
-        for (std::size_t i = from; i < to; ++i) {
-            const double t = static_cast<double>(i - from) * dt;
-            float s = 0.0f;
-            switch (d) {
-                case Drum::Kick: {
-                    phase += (45.0 + 115.0 * std::exp(-t / 0.035)) * dt;
-                    s = static_cast<float>(std::sin(kTau * phase) * std::exp(-t / 0.16));
-                    break;
-                }
-                case Drum::Snare: {
-                    const float n = noise.next();
-                    const float bright = n - lp.step(n, 600.0, rate_);
-                    phase += 190.0 * dt;
-                    s = static_cast<float>(0.8 * bright * std::exp(-t / 0.07) + 0.5 * std::sin(kTau * phase) * std::exp(-t / 0.04));
-                    break;
-                }
-                case Drum::Hat:
-                case Drum::OpenHat: {
-                    const float n = noise.next();
-                    const float hiss = n - lp.step(n, 7000.0, rate_);
-                    s = static_cast<float>(hiss * std::exp(-t / (d == Drum::Hat ? 0.018 : 0.07)));
-                    break;
-                }
-            }
-            out[i] = s;
-        }
-        return out;
-    }
-
-    // The samples, peak-normalised to `peak`, with a short fade at the end so no note clicks off.
-    std::vector<float> finish(float peak) {
-        const std::size_t fade = std::min(out_.size(), frames(0.02));
-        for (std::size_t i = 0; i < fade; ++i) out_[out_.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    // The stream of the tune, peak-normalised to `peak`, with a short fade at the end so no note
+    // clicks off.
+    std::shared_ptr<const AudioStream> stream(float peak) {
+        const std::vector<float> whole = render();
+        data_.fade = std::min(data_.frames, frames(0.02));
         float top = 0.0f;
-        for (float s : out_) top = std::max(top, std::fabs(s));
-        if (top > 0.0f)
-            for (float& s : out_) s *= peak / top;
-        return std::move(out_);
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            float s = whole[i];
+            if (i + data_.fade >= data_.frames) s *= static_cast<float>(data_.frames - 1 - i) / static_cast<float>(data_.fade);
+            top = std::max(top, std::fabs(s));
+        }
+        if (top > 0.0f) data_.scale = peak / top;
+        data_.byStart.resize(data_.events.size());
+        for (std::uint32_t i = 0; i < data_.byStart.size(); ++i) data_.byStart[i] = i;
+        std::stable_sort(data_.byStart.begin(), data_.byStart.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return data_.events[a].start < data_.events[b].start; });
+        return std::make_shared<ScoreStream>(std::make_shared<const ScoreData>(std::move(data_)));
     }
 
     const Tune& tune() const { return tune_; }
 
 private:
-    void mix(const std::vector<float>& sound, std::size_t from, float amp) {
-        const std::size_t n = std::min(sound.size(), out_.size() - std::min(from, out_.size()));
-        for (std::size_t i = 0; i < n; ++i) out_[from + i] += amp * sound[i];
+    void add(ScoreEvent e) {
+        e.frames = std::min(e.frames, data_.frames - e.start);
+        if (e.frames > 0) data_.events.push_back(e);
+    }
+
+    // Every sample before the fade, summed as a reader sums them.
+    std::vector<float> render() const {
+        std::vector<float> out(data_.frames, 0.0f);
+        std::map<std::tuple<bool, int, int, std::size_t>, std::vector<float>> sounds;
+        for (const ScoreEvent& e : data_.events) {
+            auto it = sounds.find({e.drum, e.kind, e.midi, e.length});
+            if (it == sounds.end()) {
+                Sound sound = e.sound(rate_);
+                std::vector<float> samples(std::visit([](auto& s) { return s.frames(); }, sound));
+                std::visit([&](auto& s) {
+                    for (float& v : samples) v = s.next();
+                }, sound);
+                it = sounds.emplace(std::make_tuple(e.drum, e.kind, e.midi, e.length), std::move(samples)).first;
+            }
+            for (std::size_t i = 0; i < e.frames; ++i) out[e.start + i] += e.amp * it->second[i];
+        }
+        return out;
     }
     std::size_t at(double beat) const {
-        return std::min(out_.size(), static_cast<std::size_t>(std::lround(beat * tune_.beatSeconds() * rate_)));
+        return std::min(data_.frames, static_cast<std::size_t>(std::lround(beat * tune_.beatSeconds() * rate_)));
     }
     std::size_t frames(double seconds) const { return static_cast<std::size_t>(std::lround(seconds * rate_)); }
 
     const Tune& tune_;
     int rate_;
-    std::vector<float> out_;
-    std::map<std::tuple<int, int, std::size_t>, std::vector<float>> notes_;
-    std::map<int, std::vector<float>> drums_;
+    ScoreData data_;
 };
 
 // Deterministic draws for the melody writer.
@@ -360,9 +521,7 @@ AudioClipRef clip(const std::string& name, const Tune& tune, int rate, bool with
     }
     Score score(tune, rate);
     write(score);
-    const std::vector<float> samples = score.finish(peak);
-    c->pcm.reserve(samples.size());
-    for (float v : samples) c->pcm.push_back(pcm16(v));
+    c->stream = score.stream(peak);
     return c;
 }
 

@@ -27,9 +27,16 @@ std::vector<AudioClipRef> all(const MusicClips& m) {
     return v;
 }
 
-float rms(const AudioClip& c, std::size_t from, std::size_t to) {
+// Every sample of a clip, read from its stream at one go.
+std::vector<float> heard(const AudioClip& c) {
+    std::vector<float> s(c.frames());
+    c.stream->open()->read(s.data(), s.size());
+    return s;
+}
+
+float rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
     double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i) sum += double(c.at(i)) * c.at(i);
+    for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
     return static_cast<float>(std::sqrt(sum / double(std::max<std::size_t>(1, to - from))));
 }
 
@@ -43,16 +50,49 @@ TEST(MusicClips, EveryClipIsAudibleWithinRangeNamedAndTheSameEachTime) {
         ASSERT_EQ(c.sampleRate, kRate);
         EXPECT_GT(c.length(), 3.0) << c.name;
         EXPECT_LT(c.length(), 25.0) << c.name;
-        EXPECT_TRUE(c.samples.empty()) << c.name << ": music is kept as 16-bit samples";
+        ASSERT_TRUE(c.stream) << c.name << ": music is made as it plays";
+        EXPECT_TRUE(c.samples.empty() && c.pcm.empty()) << c.name;
+        const std::vector<float> s = heard(c);
         float peak = 0;
-        for (std::size_t k = 0; k < c.frames(); ++k) peak = std::max(peak, std::fabs(c.at(k)));
+        for (const float v : s) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.5f) << c.name;
         EXPECT_LE(peak, 0.9f) << c.name;
-        EXPECT_GT(rms(c, 0, c.frames()), 0.05f) << c.name << " is nearly silent";
-        EXPECT_EQ(c.pcm, b[i]->pcm) << c.name;
+        EXPECT_GT(rms(s, 0, s.size()), 0.05f) << c.name << " is nearly silent";
+        EXPECT_EQ(s, heard(*b[i])) << c.name;
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "a clip name twice";
+}
+
+// A voice reads its stream a window at a time, seeks back at each loop and ahead after silence:
+// wherever a read starts and however long it is, the samples are the ones of a read from the start.
+TEST(MusicClips, ReadsInPiecesAndAfterSeeksGiveTheSamplesOfOneWholeRead) {
+    for (const AudioClipRef& c : {clips().raceBase[1], clips().menu[0], clips().finish}) {
+        const std::vector<float> whole = heard(*c);
+        const std::size_t n = whole.size();
+        struct Case {
+            std::size_t from, piece;
+        };
+        // From the start in odd pieces; from inside long pad notes; the last samples, faded out.
+        for (const Case k : {Case{0, 333}, Case{0, 1}, Case{n / 3, 1024}, Case{n / 2 + 17, 4000}, Case{n - 200, 64}}) {
+            auto r = c->stream->open();
+            r->seek(k.from);
+            std::vector<float> got(n - k.from);
+            for (std::size_t at = 0; at < got.size(); at += k.piece)
+                r->read(got.data() + at, std::min(k.piece, got.size() - at));
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin() + static_cast<std::ptrdiff_t>(k.from)))
+                << c->name << " from " << k.from << " in pieces of " << k.piece;
+        }
+        auto r = c->stream->open();
+        std::vector<float> tail(10, 7.0f);
+        r->seek(n - 3);
+        r->read(tail.data(), tail.size());
+        EXPECT_EQ(tail[3], 7.0f) << "no sample past the end";
+        r->seek(0);  // back to the start after reading to the end
+        std::vector<float> again(500);
+        r->read(again.data(), again.size());
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin())) << c->name;
+    }
 }
 
 TEST(MusicClips, LayersLastExactlyAsLongAsTheBaseTracksOfTheirGroup) {
@@ -72,6 +112,7 @@ TEST(MusicClips, BaseTracksBeatInTimeWithTheirTempo) {
     const MusicClips& m = clips();
     for (const AudioClipRef& c : {m.raceBase[0], m.raceBase[1], m.raceBase[2], m.raceBase[3], m.menu[2], m.menu[3]}) {
         const double beats = 32.0;  // eight bars of four
+        const std::vector<float> s = heard(*c);
         const auto beat = static_cast<std::size_t>(double(c->frames()) / beats);
         const std::size_t slice = beat / 8;
         float loudest = 0.0f, quietest = 1e9f;
@@ -79,7 +120,7 @@ TEST(MusicClips, BaseTracksBeatInTimeWithTheirTempo) {
             // The same eighth of every beat, over the whole clip.
             double sum = 0.0;
             for (std::size_t b = 0; b + 1 < static_cast<std::size_t>(beats); ++b)
-                sum += rms(*c, b * beat + k * slice, b * beat + (k + 1) * slice);
+                sum += rms(s, b * beat + k * slice, b * beat + (k + 1) * slice);
             loudest = std::max(loudest, float(sum));
             quietest = std::min(quietest, float(sum));
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dh {
 
@@ -39,7 +40,14 @@ AudioBackend::Voice VoiceMixer::play(const AudioClipRef& clip, float volume, boo
     if (slot == slots_.end())
         slot = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.voice == 0; });
     if (slot == slots_.end()) return 0;  // every voice busy
-    *slot = Slot{next_++, clip, 0.0, static_cast<double>(clip->sampleRate) / rate_, volume, 0.0f, loop};
+    Slot fresh{next_++, clip, 0.0, static_cast<double>(clip->sampleRate) / rate_, volume, 0.0f, loop};
+    if (clip->stream) {
+        fresh.reader = clip->stream->open();
+        fresh.reader->read(&fresh.first, 1);
+        fresh.reader->seek(0);
+        fresh.window.resize(kStreamWindow);
+    }
+    *slot = std::move(fresh);
     updateLevel(*slot);
     return slot->voice;
 }
@@ -76,6 +84,27 @@ std::vector<AudioClipRef> VoiceMixer::takeFinished() {
     return done;
 }
 
+const float* VoiceMixer::streamed(Slot& s, std::size_t i, std::size_t want) {
+    const std::size_t n = s.clip->frames();
+    want = std::min({want, s.window.size(), n - i});
+    if (i < s.from || i > s.from + s.have) {  // looped back, or moved on while silent
+        s.reader->seek(i);
+        s.from = i;
+        s.have = 0;
+    }
+    if (i + want > s.from + s.have) {
+        // What is still ahead moves to the front; the reader goes on behind it.
+        const std::size_t keep = s.from + s.have - i;
+        std::memmove(s.window.data(), s.window.data() + (i - s.from), keep * sizeof(float));
+        s.from = i;
+        s.have = keep;
+        const std::size_t more = std::min(s.window.size() - keep, n - (i + keep));
+        s.reader->read(s.window.data() + keep, more);
+        s.have += more;
+    }
+    return s.window.data() + (i - s.from);
+}
+
 void VoiceMixer::mixSlot(Slot& s, std::size_t frames) {
     const AudioClip& c = *s.clip;
     const std::size_t n = c.frames();
@@ -99,8 +128,12 @@ void VoiceMixer::mixSlot(Slot& s, std::size_t frames) {
         if (s.step == 1.0 && s.position == std::floor(s.position)) {
             // At the device's rate: sample for sample, no blending.
             auto i = static_cast<std::size_t>(s.position);
-            const std::size_t run = std::min(frames - f, n - i);
-            if (!c.pcm.empty()) {
+            std::size_t run = std::min(frames - f, n - i);
+            if (c.stream) {
+                run = std::min(run, kStreamWindow);
+                const float* in = streamed(s, i, run);
+                for (std::size_t k = 0; k < run; ++k) sum_[f + k] += in[k] * s.level;
+            } else if (!c.pcm.empty()) {
                 const float scale = s.level / 32767.0f;
                 for (std::size_t k = 0; k < run; ++k) sum_[f + k] += static_cast<float>(c.pcm[i + k]) * scale;
             } else {
@@ -114,8 +147,15 @@ void VoiceMixer::mixSlot(Slot& s, std::size_t frames) {
         for (; f < frames && s.position < length; ++f, s.position += s.step) {
             const auto i = static_cast<std::size_t>(s.position);
             const auto frac = static_cast<float>(s.position - static_cast<double>(i));
-            const float a = c.at(i);
-            const float b = i + 1 < n ? c.at(i + 1) : s.loop ? c.at(0) : a;
+            float a, b;
+            if (c.stream) {
+                const float* in = streamed(s, i, 2);
+                a = in[0];
+                b = i + 1 < n ? in[1] : s.loop ? s.first : a;
+            } else {
+                a = c.at(i);
+                b = i + 1 < n ? c.at(i + 1) : s.loop ? c.at(0) : a;
+            }
             sum_[f] += (a + (b - a) * frac) * s.level;
         }
     }

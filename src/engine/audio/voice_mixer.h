@@ -1,5 +1,6 @@
 // The sum of the voices playing, as the sound device's signed 16-bit mono samples. Each voice
-// reads its clip where it lies, resampled to the device's rate as it plays, so no clip is copied.
+// reads its clip where it lies, resampled to the device's rate as it plays, so no clip is copied; a
+// streamed clip is read a window ahead of the voice (and not at all while the voice is silent).
 // The sum is taken in floats. When many loud voices add up past full scale (the engines revving
 // at the start), the whole mix is turned down within a few milliseconds and back up over a quarter
 // of a second; what is left above the knee is bent below full scale instead of clipping.
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -45,6 +47,9 @@ public:
     // x itself up to the knee; above it, rising smoothly toward 1 and never past it.
     static float bend(float x);
 
+    // Samples of a streamed clip a voice reads ahead.
+    static constexpr std::size_t kStreamWindow = 1024;
+
 private:
     struct Slot {
         AudioBackend::Voice voice = 0;  // 0: free, or ended with its clip still to be let go
@@ -54,11 +59,18 @@ private:
         float volume = 0.0f;
         float level = 0.0f;
         bool loop = false;
+        // A streamed clip's reader, and its samples [from, from + have) in the window.
+        std::unique_ptr<AudioStream::Reader> reader;
+        std::vector<float> window;
+        std::size_t from = 0, have = 0;
+        float first = 0.0f;  // the stream's first sample, blended to across a loop's seam
     };
     Slot* find(AudioBackend::Voice voice);
     const Slot* find(AudioBackend::Voice voice) const;
     void updateLevel(Slot& s) const;
     void mixSlot(Slot& s, std::size_t frames);
+    // The streamed samples from i on, at least min(want, kStreamWindow, what is left) of them.
+    static const float* streamed(Slot& s, std::size_t i, std::size_t want);
 
     int rate_;
     float master_ = 1.0f;

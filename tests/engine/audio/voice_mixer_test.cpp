@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,71 @@ TEST(VoiceMixer, VoicesReadTheirClipsAtTheDeviceRateAndEndOrWrap) {
 
     m.play(floats({0.25f, 0.5f}), 1.0f, true);  // level 0.5
     EXPECT_EQ(mix(m, 5), (std::vector<std::int16_t>{4096, 8192, 4096, 8192, 4096}));
+}
+
+// A stream of known samples, counting what its readers make.
+class CountedStream final : public AudioStream {
+public:
+    explicit CountedStream(std::vector<float> samples) : samples_(std::move(samples)) {}
+    std::size_t frames() const override { return samples_.size(); }
+    std::unique_ptr<Reader> open() const override { return std::make_unique<CountedReader>(*this); }
+    mutable std::size_t made = 0, seeks = 0;
+
+private:
+    class CountedReader final : public Reader {
+    public:
+        explicit CountedReader(const CountedStream& s) : s_(s) {}
+        void seek(std::size_t frame) override {
+            at_ = frame;
+            ++s_.seeks;
+        }
+        void read(float* out, std::size_t n) override {
+            n = std::min(n, s_.samples_.size() - at_);
+            std::copy_n(s_.samples_.begin() + static_cast<std::ptrdiff_t>(at_), n, out);
+            at_ += n;
+            s_.made += n;
+        }
+
+    private:
+        const CountedStream& s_;
+        std::size_t at_ = 0;
+    };
+    std::vector<float> samples_;
+};
+
+// A streamed clip sounds as the same samples held would: at the device's rate and blended at
+// another, across many windows, through loops and a silent stretch, which reads nothing.
+TEST(VoiceMixer, StreamedClipsSoundLikeTheSameSamplesHeld) {
+    std::vector<float> samples(2500);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.013f * float(i)) * 0.8f;
+    for (const int clipRate : {kRate, kRate / 2, kRate * 3 / 4}) {
+        auto held = floats(samples, clipRate);
+        auto streamed = std::make_shared<AudioClip>();
+        streamed->sampleRate = clipRate;
+        const auto stream = std::make_shared<CountedStream>(samples);
+        streamed->stream = stream;
+        ASSERT_TRUE(streamed->audible());
+        ASSERT_EQ(streamed->frames(), samples.size());
+        VoiceMixer a(kRate, 2), b(kRate, 2);
+        const auto va = a.play(held, 1.5f, true), vb = b.play(streamed, 1.5f, true);
+        EXPECT_EQ(mix(a, 3000), mix(b, 3000)) << "clip at " << clipRate;
+        a.setVolume(va, 0.0f);
+        b.setVolume(vb, 0.0f);
+        const std::size_t made = stream->made;
+        EXPECT_EQ(mix(a, 4100), mix(b, 4100));
+        EXPECT_EQ(stream->made, made) << "nothing is made while nobody hears it";
+        a.setVolume(va, 1.0f);
+        b.setVolume(vb, 1.0f);
+        EXPECT_EQ(mix(a, 6000), mix(b, 6000)) << "clip at " << clipRate << ", after the silence";
+        EXPECT_LT(stream->made, 3 * samples.size() + 4 * VoiceMixer::kStreamWindow) << "each sample made about once";
+    }
+    VoiceMixer m(kRate, 1);
+    auto once = std::make_shared<AudioClip>();
+    once->sampleRate = kRate;
+    once->stream = std::make_shared<CountedStream>(std::vector<float>{0.5f, 0.25f});
+    m.play(once, 2.0f, false);
+    EXPECT_EQ(mix(m, 4), (std::vector<std::int16_t>{16384, 8192, 0, 0}));
+    EXPECT_EQ(m.playing(), 0);
 }
 
 // A sum past full scale turns the whole mix down to the knee within the attack, and back up over
