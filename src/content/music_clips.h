@@ -1,5 +1,5 @@
-// The game's music, synthesized at start-up like the sound effects: short tunes with drums, bass,
-// chords and melody, written note by note and rendered at the given sample rate. The same call
+// The game's music: short tunes with drums, bass, chords and melody, written note by note at
+// start-up and made at the given sample rate as they play (each clip a stream). The same call
 // always gives the same samples.
 //
 // Fit: the race base tracks of one group share tempo, key, chords and length with the layers of
