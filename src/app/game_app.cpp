@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/automation_script.h"
@@ -95,13 +97,15 @@ bool GameApp::openFrontend(std::string& error) {
     f.offscreen = options_.mode == RunMode::Offscreen;
     f.fullscreen = options_.fullscreen;
     f.overlay = options_.overlay;
-    f.sound = options_.mode == RunMode::Window && !options_.mute;
+    f.sound = wantsSound();
     f.fontFile = kFontRegular;
     f.msaaSamples = options_.msaa;
     f.vsync = options_.benchmarkFrames == 0;  // a window's benchmark draws as fast as it can
     frontend_ = dh::openFrontend(f, error);
     return frontend_ != nullptr;
 }
+
+bool GameApp::wantsSound() const { return options_.mode == RunMode::Window && !options_.mute; }
 
 TrackPictureOptions GameApp::trackPictureOptions() const {
     TrackPictureOptions o;
@@ -159,6 +163,13 @@ bool GameApp::start(std::string& error) {
         }
     }
 
+    // The sounds and music are made while the window and its GL context open, which take about as
+    // long; without a sound device they are not used.
+    std::future<std::pair<SoundClips, MusicClips>> heard;
+    if (wantsSound())
+        heard = std::async(std::launch::async, [] {
+            return std::pair{synthesizeSoundClips(44100, true), synthesizeMusicClips(44100, true)};
+        });
     if (options_.mode != RunMode::Headless && !openFrontend(error)) return false;
     if (options_.mode == RunMode::Window) presentLoadingScreen();
     AudioBackend* audio = frontend_ ? frontend_->audio() : nullptr;
@@ -222,8 +233,16 @@ bool GameApp::start(std::string& error) {
 
     // Content: the scenes the game can open.
     // Without a sound device only the clips' lengths count (a source plays for as long).
-    const auto sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, audio != nullptr));
-    const auto music = std::make_shared<const MusicClips>(synthesizeMusicClips(44100, audio != nullptr));
+    std::shared_ptr<const SoundClips> sounds;
+    std::shared_ptr<const MusicClips> music;
+    if (audio && heard.valid()) {
+        auto [madeSounds, madeMusic] = heard.get();
+        sounds = std::make_shared<const SoundClips>(std::move(madeSounds));
+        music = std::make_shared<const MusicClips>(std::move(madeMusic));
+    } else {
+        sounds = std::make_shared<const SoundClips>(synthesizeSoundClips(44100, false));
+        music = std::make_shared<const MusicClips>(synthesizeMusicClips(44100, false));
+    }
     registerShowcaseScene(*world_, sounds);
     registerCarAssets(*catalog_, raceCarHooks(sounds));
     registerCarPictures(*catalog_);

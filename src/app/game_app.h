@@ -41,6 +41,8 @@ private:
     int runBenchmarkFrames();  // --race N --offscreen --benchmark-frames M: frame times
     int runTrackPictures();    // --offscreen --track-pictures DIR: every track's picture, timed
     bool openFrontend(std::string& error);
+    // A window asks for the sound device unless the game is muted.
+    bool wantsSound() const;
     // Rendered with the frontend into the cache folder; none headless.
     TrackPictureOptions trackPictureOptions() const;
     bool screenshot(const std::string& file, std::string& error);
