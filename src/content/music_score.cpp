@@ -236,9 +236,13 @@ private:
 
 }  // namespace
 
-float ScoreData::finish(std::size_t frame, float sum) const {
+float ScoreData::faded(std::size_t frame, float sum) const {
     if (frame + fade >= frames) sum *= static_cast<float>(frames - 1 - frame) / static_cast<float>(fade);
-    return static_cast<float>(pcm16(sum * scale)) / 32767.0f;
+    return sum;
+}
+
+float ScoreData::finish(std::size_t frame, float sum) const {
+    return static_cast<float>(pcm16(faded(frame, sum) * scale)) / 32767.0f;
 }
 
 Score::Score(const Tune& tune, int rate) : tune_(tune), rate_(rate) {
@@ -259,11 +263,7 @@ std::shared_ptr<const AudioStream> Score::stream(float peak) {
     const std::vector<float> whole = render();
     data_.fade = std::min(data_.frames, frames(0.02));
     float top = 0.0f;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        float s = whole[i];
-        if (i + data_.fade >= data_.frames) s *= static_cast<float>(data_.frames - 1 - i) / static_cast<float>(data_.fade);
-        top = std::max(top, std::fabs(s));
-    }
+    for (std::size_t i = 0; i < whole.size(); ++i) top = std::max(top, std::fabs(data_.faded(i, whole[i])));
     if (top > 0.0f) data_.scale = peak / top;
     data_.byStart.resize(data_.events.size());
     for (std::uint32_t i = 0; i < data_.byStart.size(); ++i) data_.byStart[i] = i;

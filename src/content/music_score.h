@@ -62,6 +62,8 @@ struct ScoreData {
     std::vector<ScoreEvent> events;
     std::vector<std::uint32_t> byStart;  // events in the order they start
 
+    // The sum of the sounds at `frame`, faded out near the end.
+    float faded(std::size_t frame, float sum) const;
     // The finished sample at `frame` from the sum of its sounds, as the 16-bit samples a held
     // clip would keep.
     float finish(std::size_t frame, float sum) const;
@@ -78,7 +80,7 @@ public:
     void drum(Drum d, double beat, float amp);
 
     // The stream of the tune, peak-normalised to `peak`, with a short fade at the end so no note
-    // clicks off.
+    // clicks off. Once: the score's notes go to the stream.
     std::shared_ptr<const AudioStream> stream(float peak);
 
     const Tune& tune() const { return tune_; }
