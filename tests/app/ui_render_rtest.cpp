@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "content/fonts.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -112,6 +114,38 @@ TEST(UiRender, InputFieldShowsPlaceholderThenTypedTextFromTheLeft) {
             EXPECT_GT(shareOf(f, 440, 260, 840, 460, greyInk), 0.02f) << "the placeholder, in grey";
         }
     }
+}
+
+// A sprite that lets its pixels go once on the GPU is drawn from there on every frame, and a second
+// renderer (its own textures) has the same picture painted again for its upload.
+TEST(UiRender, ASpriteWhosePixelsWereLetGoStillDrawsInEveryRenderer) {
+    int paints = 0;
+    const SpriteRef sprite = repaintable([&paints] {
+        ++paints;
+        return redBlue();
+    });
+    Overlay o;
+    o.element->addComponent<Image>()->sprite = sprite;
+    const auto expectRedBlue = [&](const PixelImage& f, const std::string& what) {
+        expectColor(o.at(f, 0.25f, 0.5f), {1, 0, 0}, what + " left");
+        expectColor(o.at(f, 0.75f, 0.5f), {0, 0, 1}, what + " right");
+        EXPECT_TRUE(sprite->rgba.empty()) << what << ": the pixels live on the GPU only";
+    };
+    expectRedBlue(renderFrame(o.s.world), "first frame");
+    expectRedBlue(renderFrame(o.s.world), "second frame");
+    EXPECT_EQ(paints, 2) << "made, then painted once for the upload";
+
+    Renderer::Options options;
+    options.fontFile = kFontRegular;
+    std::string error;
+    std::unique_ptr<Renderer> second = Renderer::create(options, error);
+    ASSERT_TRUE(second) << error;
+    second->render(o.s.world, 1280, 720);
+    expectRedBlue(second->readPixels(), "second renderer");
+    EXPECT_EQ(paints, 3);
+    second.reset();
+    expectRedBlue(renderFrame(o.s.world), "first renderer again");
+    EXPECT_EQ(paints, 3);
 }
 
 }  // namespace

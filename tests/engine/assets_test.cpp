@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/assets/catalog_asset_loader.h"
 #include "engine/assets/scripted_asset_loader.h"
+#include "engine/assets/sprite.h"
 #include "engine/world.h"
 
 namespace dh {
@@ -81,6 +86,42 @@ TEST(Assets, ACatalogWithoutPixelsKeepsEachSpritesNameAndSize) {
         EXPECT_EQ(catalog.sprite("portrait"), first);
         EXPECT_EQ(made, 1);
     }
+}
+
+// A repaintable sprite is painted once for its name and size, holds no pixels until asked, and
+// paints the same ones again whenever they were let go; a sprite that cannot repaint keeps its own.
+TEST(Assets, RepaintableSpritesHoldPixelsOnlyWhileAskedFor) {
+    int paints = 0;
+    const SpriteRef s = repaintable([&paints] {
+        ++paints;
+        auto made = std::make_shared<Sprite>();
+        made->name = "dot";
+        made->width = 2;
+        made->height = 1;
+        made->rgba = {1, 2, 3, 4, 5, 6, 7, 8};
+        return made;
+    });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->name, "dot");
+    EXPECT_EQ(s->width, 2);
+    EXPECT_EQ(s->height, 1);
+    EXPECT_TRUE(s->rgba.empty());
+    EXPECT_EQ(paints, 1);
+    const std::vector<std::uint8_t> want{1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(s->pixels(), want);
+    EXPECT_EQ(s->pixels(), want);
+    EXPECT_EQ(paints, 2) << "kept until let go";
+    s->letGoOfPixels();
+    EXPECT_EQ(s->rgba.capacity(), 0u);
+    EXPECT_EQ(s->pixels(), want);
+    EXPECT_EQ(paints, 3);
+
+    auto plain = std::make_shared<Sprite>();
+    plain->width = plain->height = 1;
+    plain->rgba = {9, 9, 9, 9};
+    plain->letGoOfPixels();
+    EXPECT_EQ(plain->pixels().size(), 4u);
+    EXPECT_EQ(repaintable([] { return SpriteRef(); }), nullptr);
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ SpriteRef makeCarPicture(int number) {
 SpriteRef makeUnknownCarPicture() { return picture(0, Vec4(0.22f, 0.24f, 0.28f, 1.0f), kCarPictureUnknownRef); }
 
 void registerCarPictures(AssetCatalog& catalog) {
-    for (int n = 0; n < kCarCount; ++n) catalog.addSprite(carPictureRef(n), [n] { return makeCarPicture(n); });
-    catalog.addSprite(kCarPictureUnknownRef, [] { return makeUnknownCarPicture(); });
+    for (int n = 0; n < kCarCount; ++n)
+        catalog.addSprite(carPictureRef(n), [n] { return repaintable([n] { return makeCarPicture(n); }); });
+    catalog.addSprite(kCarPictureUnknownRef, [] { return repaintable(makeUnknownCarPicture); });
 }
 
 }  // namespace dh

@@ -204,9 +204,11 @@ SpriteRef makeBodyPortrait(bool male, int body) {
 void registerCharacterSprites(AssetCatalog& catalog) {
     for (const bool male : {true, false}) {
         for (int h = 0; h < kPodiumHeads; ++h)
-            catalog.addSprite(headPortraitRef(male, h), [male, h] { return makeHeadPortrait(male, h); });
+            catalog.addSprite(headPortraitRef(male, h),
+                              [male, h] { return repaintable([male, h] { return makeHeadPortrait(male, h); }); });
         for (int b = 0; b < kPodiumBodies; ++b)
-            catalog.addSprite(bodyPortraitRef(male, b), [male, b] { return makeBodyPortrait(male, b); });
+            catalog.addSprite(bodyPortraitRef(male, b),
+                              [male, b] { return repaintable([male, b] { return makeBodyPortrait(male, b); }); });
     }
 }
 

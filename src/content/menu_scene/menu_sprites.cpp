@@ -160,23 +160,24 @@ SpriteRef drawTrophy() {
 const MenuSprites& menuSprites() {
     static const MenuSprites sprites = [] {
         MenuSprites s;
-        s.star = drawStar(true);
-        s.starEmpty = drawStar(false);
-        s.lock = drawLock();
-        s.check = drawCheck();
-        s.coin = drawCoin();
-        s.box = drawBox({0.85f, 0.45f, 0.15f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f}, "menu/box");
-        s.seasonBox = drawBox({0.45f, 0.2f, 0.7f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f}, "menu/seasonBox");
-        s.bag = drawBag();
-        s.arrowLeft = drawArrow(true);
-        s.arrowRight = drawArrow(false);
-        s.close = drawClose();
-        s.spinner = drawSpinner();
-        s.switchOn = drawSwitch(true);
-        s.switchOff = drawSwitch(false);
-        s.wifi = drawWifi();
-        s.dot = drawDot();
-        s.trophy = drawTrophy();
+        s.star = repaintable([] { return drawStar(true); });
+        s.starEmpty = repaintable([] { return drawStar(false); });
+        s.lock = repaintable([] { return drawLock(); });
+        s.check = repaintable([] { return drawCheck(); });
+        s.coin = repaintable([] { return drawCoin(); });
+        s.box = repaintable([] { return drawBox({0.85f, 0.45f, 0.15f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f}, "menu/box"); });
+        s.seasonBox =
+            repaintable([] { return drawBox({0.45f, 0.2f, 0.7f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f}, "menu/seasonBox"); });
+        s.bag = repaintable([] { return drawBag(); });
+        s.arrowLeft = repaintable([] { return drawArrow(true); });
+        s.arrowRight = repaintable([] { return drawArrow(false); });
+        s.close = repaintable([] { return drawClose(); });
+        s.spinner = repaintable([] { return drawSpinner(); });
+        s.switchOn = repaintable([] { return drawSwitch(true); });
+        s.switchOff = repaintable([] { return drawSwitch(false); });
+        s.wifi = repaintable([] { return drawWifi(); });
+        s.dot = repaintable([] { return drawDot(); });
+        s.trophy = repaintable([] { return drawTrophy(); });
         return s;
     }();
     return sprites;
@@ -186,12 +187,15 @@ SpriteRef roundedFrameSprite(const Vec2& size, float width, float cornerRadius) 
     // Drawn at half size: a frame is thin.
     const int w = std::max(8, static_cast<int>(std::lround(size.x / 2.0f)));
     const int h = std::max(8, static_cast<int>(std::lround(size.y / 2.0f)));
-    SpriteCanvas c(w, h);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float radius = std::min(cornerRadius / 2.0f, 0.5f * std::min(fw, fh) - 1.0f);
-    c.fill(edgeShape(roundedBoxShape({fw / 2, fh / 2}, {fw / 2 - 0.5f, fh / 2 - 0.5f}, radius), width / 2.0f), kWhite);
-    c.setMatte(Vec3(1.0f));
-    return c.finish("menu/frame");
+    return repaintable([w, h, width, cornerRadius] {
+        SpriteCanvas c(w, h);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float radius = std::min(cornerRadius / 2.0f, 0.5f * std::min(fw, fh) - 1.0f);
+        c.fill(edgeShape(roundedBoxShape({fw / 2, fh / 2}, {fw / 2 - 0.5f, fh / 2 - 0.5f}, radius), width / 2.0f),
+               kWhite);
+        c.setMatte(Vec3(1.0f));
+        return c.finish("menu/frame");
+    });
 }
 
 SpriteRef roundedPanelSprite(const Vec2& size, float cornerRadius) {
@@ -204,12 +208,14 @@ SpriteRef roundedPanelSprite(const Vec2& size, float cornerRadius) {
     const std::lock_guard<std::mutex> lock(guard);
     SpriteRef& slot = cache[{w, h, r}];
     if (slot) return slot;
-    SpriteCanvas c(w, h);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float radius = std::min(static_cast<float>(r), 0.5f * std::min(fw, fh) - 1.0f);
-    c.fill(roundedBoxShape({fw / 2, fh / 2}, {fw / 2 - 0.5f, fh / 2 - 0.5f}, radius), kWhite);
-    c.setMatte(Vec3(1.0f));
-    slot = c.finish("menu/panel");
+    slot = repaintable([w, h, r] {
+        SpriteCanvas c(w, h);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float radius = std::min(static_cast<float>(r), 0.5f * std::min(fw, fh) - 1.0f);
+        c.fill(roundedBoxShape({fw / 2, fh / 2}, {fw / 2 - 0.5f, fh / 2 - 0.5f}, radius), kWhite);
+        c.setMatte(Vec3(1.0f));
+        return c.finish("menu/panel");
+    });
     return slot;
 }
 

@@ -138,7 +138,8 @@ SpriteRef hand() {
 }  // namespace
 
 const RaceIcons& raceIcons() {
-    static const RaceIcons icons{star(), coin(), box(), oil(), missile(), speed(), hand()};
+    static const RaceIcons icons{repaintable(star),    repaintable(coin),  repaintable(box),  repaintable(oil),
+                                 repaintable(missile), repaintable(speed), repaintable(hand)};
     return icons;
 }
 

@@ -77,9 +77,10 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
         return nullptr;
     }
     std::unique_ptr<Font> f(new Font());
-    f->ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The file is read only to bake the atlas: the layout needs the packed glyphs alone.
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     stbtt_fontinfo info;
-    if (f->ttf_.empty() || !stbtt_InitFont(&info, f->ttf_.data(), stbtt_GetFontOffsetForIndex(f->ttf_.data(), 0))) {
+    if (bytes.empty() || !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
         error = "not a TrueType font: " + ttf.string();
         return nullptr;
     }
@@ -110,7 +111,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
     }
     stbtt_PackSetSkipMissingCodepoints(&pack, 1);
     const int packed =
-        stbtt_PackFontRanges(&pack, f->ttf_.data(), 0, packRanges.data(), static_cast<int>(packRanges.size()));
+        stbtt_PackFontRanges(&pack, bytes.data(), 0, packRanges.data(), static_cast<int>(packRanges.size()));
     stbtt_PackEnd(&pack);
     if (!packed) {
         error = "font atlas too small for its glyphs";

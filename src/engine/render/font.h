@@ -61,7 +61,6 @@ private:
     const void* glyph(char32_t c, int& index) const;
     float advance(char32_t c, float scale) const;
 
-    std::vector<std::uint8_t> ttf_;
     std::vector<std::uint8_t> atlas_;
     int atlasWidth_ = 0;
     int atlasHeight_ = 0;

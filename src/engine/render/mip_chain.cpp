@@ -28,16 +28,20 @@ std::vector<std::uint8_t> halveImage(const std::uint8_t* pixels, int width, int 
     return out;
 }
 
-void uploadMipLevels(const std::uint8_t* pixels, int width, int height, int channels) {
+void uploadMipmapped(const std::uint8_t* pixels, int width, int height, int channels) {
     const GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;
     const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    GLsizei levels = 1;
+    for (int w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, internal, width, height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     std::vector<std::uint8_t> level;
     const std::uint8_t* source = pixels;
-    for (GLint n = 1; width > 1 || height > 1; ++n) {
+    for (GLint n = 1; n < levels; ++n) {
         int w = 0, h = 0;
         level = halveImage(source, width, height, channels, w, h);
-        glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+        glTexSubImage2D(GL_TEXTURE_2D, n, 0, 0, w, h, format, GL_UNSIGNED_BYTE, level.data());
         source = level.data();
         width = w;
         height = h;

@@ -15,8 +15,9 @@ namespace dh {
 std::vector<std::uint8_t> halveImage(const std::uint8_t* pixels, int width, int height, int channels, int& outWidth,
                                      int& outHeight);
 
-// Uploads levels 1 and on of the bound GL_TEXTURE_2D whose level 0 is `pixels` (GL_RGBA8 for 4
-// channels, GL_R8 for 1), down to 1 x 1.
-void uploadMipLevels(const std::uint8_t* pixels, int width, int height, int channels);
+// Gives the bound GL_TEXTURE_2D its whole chain, level 0 `pixels` down to 1 x 1 (GL_RGBA8 for 4
+// channels, GL_R8 for 1), in storage made once: a driver that keeps textures in the process's
+// memory (a software rasterizer) would otherwise hold level 0 alone and then the chain again.
+void uploadMipmapped(const std::uint8_t* pixels, int width, int height, int channels);
 
 }  // namespace dh

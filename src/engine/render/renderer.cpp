@@ -65,13 +65,10 @@ std::unique_ptr<Renderer> Renderer::create(const Options& options, std::string& 
     if (!r->font_) return nullptr;
     glGenTextures(1, &r->fontTexture_);
     glBindTexture(GL_TEXTURE_2D, r->fontTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Atlas row 0 (v = 0) is its top; the layout's v coordinates count the same way.
     {
         const std::vector<std::uint8_t> atlas = r->font_->takeAtlas();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, r->font_->atlasWidth(), r->font_->atlasHeight(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.data());
-        uploadMipLevels(atlas.data(), r->font_->atlasWidth(), r->font_->atlasHeight(), 1);
+        uploadMipmapped(atlas.data(), r->font_->atlasWidth(), r->font_->atlasHeight(), 1);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

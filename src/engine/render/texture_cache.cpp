@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/mip_chain.h"
 
@@ -13,10 +14,8 @@ GLuint upload(int width, int height, const std::uint8_t* rgba, float anisotropy,
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Sprite rows are bottom-up, which is the order GL expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    uploadMipLevels(rgba, width, height, 4);
+    uploadMipmapped(rgba, width, height, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendMipLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -43,17 +42,19 @@ TextureCache::~TextureCache() {
 }
 
 GLuint TextureCache::get(const SpriteRef& sprite) {
-    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->rgba.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4)
-        return white_;
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0) return white_;
     auto it = entries_.find(sprite.get());
     if (it != entries_.end()) {
         if (it->second.source.lock() == sprite) return it->second.texture;
         glDeleteTextures(1, &it->second.texture);
         entries_.erase(it);
     }
-    Entry e{sprite, upload(sprite->width, sprite->height, sprite->rgba.data(), anisotropy_, blendMipLevels_)};
+    const std::vector<std::uint8_t>& pixels = sprite->pixels();
+    if (pixels.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4) return white_;
+    Entry e{sprite, upload(sprite->width, sprite->height, pixels.data(), anisotropy_, blendMipLevels_)};
     entries_.emplace(sprite.get(), e);
+    // The GPU's copy is the one drawn from now on.
+    sprite->letGoOfPixels();
     return e.texture;
 }
 

@@ -1,5 +1,6 @@
 // GPU textures for sprites (UI pictures, material textures), made on first use and kept while
-// the sprite lives; keyed like GpuMeshCache. A sprite without pixels, or none, is plain white.
+// the sprite lives; keyed like GpuMeshCache. A sprite without pixels, or none, is plain white. A
+// sprite that can paint itself again lets its pixels go once uploaded (Sprite::repaint).
 #pragma once
 
 #include <epoxy/gl.h>

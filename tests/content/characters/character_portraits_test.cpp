@@ -58,9 +58,9 @@ std::array<std::uint8_t, 3> bytes(const Vec4& c) {
 
 // Opaque pixels of colour c (within one step per channel, for rounding).
 std::vector<bool> colourMask(const Sprite& s, const std::array<std::uint8_t, 3>& c) {
-    std::vector<bool> mask(s.rgba.size() / 4);
+    std::vector<bool> mask(s.pixels().size() / 4);
     for (std::size_t i = 0; i < mask.size(); ++i) {
-        const std::uint8_t* p = &s.rgba[i * 4];
+        const std::uint8_t* p = &s.pixels()[i * 4];
         mask[i] = p[3] == 255 && std::abs(p[0] - c[0]) <= 1 && std::abs(p[1] - c[1]) <= 1 && std::abs(p[2] - c[2]) <= 1;
     }
     return mask;
@@ -106,7 +106,7 @@ TEST(CharacterPortraits, EveryReferenceTheRaceListsIsAPortraitInTheColoursOfItsP
             ASSERT_NE(sprite, nullptr);
             ASSERT_EQ(sprite->width, kPortraitSize);
             ASSERT_EQ(sprite->height, kPortraitSize);
-            ASSERT_EQ(sprite->rgba.size(), static_cast<std::size_t>(kPortraitSize * kPortraitSize * 4));
+            ASSERT_EQ(sprite->pixels().size(), static_cast<std::size_t>(kPortraitSize * kPortraitSize * 4));
             // The hair (head items) or the shirt (body items) fills a good part of the picture.
             const Vec4 colour = podiumColour(t.head ? t.items[i]->findChild("hair") : t.items[i]);
             EXPECT_GT(count(colourMask(*sprite, bytes(colour))), kPortraitSize * kPortraitSize / 16);

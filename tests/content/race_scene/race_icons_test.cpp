@@ -17,8 +17,8 @@ TEST(RaceIcons, EachIsAShapeOnClearGroundAndTheyDiffer) {
     for (const auto& [name, sprite] : all) {
         ASSERT_TRUE(sprite) << name;
         ASSERT_EQ(sprite->width, kRaceIconSize) << name;
-        ASSERT_EQ(sprite->rgba.size(), static_cast<std::size_t>(kRaceIconSize * kRaceIconSize * 4)) << name;
-        auto alpha = [&](int x, int y) { return sprite->rgba[static_cast<std::size_t>((y * kRaceIconSize + x) * 4 + 3)]; };
+        ASSERT_EQ(sprite->pixels().size(), static_cast<std::size_t>(kRaceIconSize * kRaceIconSize * 4)) << name;
+        auto alpha = [&](int x, int y) { return sprite->pixels()[static_cast<std::size_t>((y * kRaceIconSize + x) * 4 + 3)]; };
         const int last = kRaceIconSize - 1;
         EXPECT_EQ(alpha(0, 0) + alpha(last, 0) + alpha(0, last) + alpha(last, last), 0) << name;
         int covered = 0;
@@ -29,7 +29,7 @@ TEST(RaceIcons, EachIsAShapeOnClearGroundAndTheyDiffer) {
         EXPECT_LT(share, 0.9) << name;
         for (const auto& [other, picture] : all) {
             if (std::string(other) == name) continue;
-            EXPECT_NE(sprite->rgba, picture->rgba) << name << " and " << other;
+            EXPECT_NE(sprite->pixels(), picture->pixels()) << name << " and " << other;
         }
     }
     EXPECT_EQ(&raceIcons(), &icons);

@@ -1,0 +1,30 @@
+#include "engine/assets/sprite.h"
+
+#include <utility>
+
+namespace dh {
+
+namespace {
+
+// A made sprite no one else holds hands its pixels over; a shared one is copied.
+std::vector<std::uint8_t> takePixels(SpriteRef made) {
+    if (!made) return {};
+    if (made.use_count() == 1) return std::move(made->rgba);
+    return made->pixels();
+}
+
+}  // namespace
+
+SpriteRef repaintable(std::function<SpriteRef()> make) {
+    SpriteRef made = make();
+    if (!made || made->rgba.empty()) return made;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = made->name;
+    sprite->width = made->width;
+    sprite->height = made->height;
+    made.reset();
+    sprite->repaint = [make = std::move(make)] { return takePixels(make()); };
+    return sprite;
+}
+
+}  // namespace dh
