@@ -133,7 +133,7 @@ TEST(UiRender, ASpriteWhosePixelsWereLetGoStillDrawsInEveryRenderer) {
     };
     expectRedBlue(renderFrame(o.s.world), "first frame");
     expectRedBlue(renderFrame(o.s.world), "second frame");
-    EXPECT_EQ(paints, 2) << "made, then painted once for the upload";
+    EXPECT_EQ(paints, 1) << "uploaded from its first painting";
 
     Renderer::Options options;
     options.fontFile = kFontRegular;
@@ -142,10 +142,10 @@ TEST(UiRender, ASpriteWhosePixelsWereLetGoStillDrawsInEveryRenderer) {
     ASSERT_TRUE(second) << error;
     second->render(o.s.world, 1280, 720);
     expectRedBlue(second->readPixels(), "second renderer");
-    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(paints, 2);
     second.reset();
     expectRedBlue(renderFrame(o.s.world), "first renderer again");
-    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(paints, 2);
 }
 
 }  // namespace

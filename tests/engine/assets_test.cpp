@@ -88,8 +88,8 @@ TEST(Assets, ACatalogWithoutPixelsKeepsEachSpritesNameAndSize) {
     }
 }
 
-// A repaintable sprite is painted once for its name and size, holds no pixels until asked, and
-// paints the same ones again whenever they were let go; a sprite that cannot repaint keeps its own.
+// A repaintable sprite keeps its first painting until it is let go (its upload), and paints the
+// same pixels again whenever they are asked for after; a sprite that cannot repaint keeps its own.
 TEST(Assets, RepaintableSpritesHoldPixelsOnlyWhileAskedFor) {
     int paints = 0;
     const SpriteRef s = repaintable([&paints] {
@@ -105,16 +105,15 @@ TEST(Assets, RepaintableSpritesHoldPixelsOnlyWhileAskedFor) {
     EXPECT_EQ(s->name, "dot");
     EXPECT_EQ(s->width, 2);
     EXPECT_EQ(s->height, 1);
-    EXPECT_TRUE(s->rgba.empty());
-    EXPECT_EQ(paints, 1);
     const std::vector<std::uint8_t> want{1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(s->pixels(), want);
     EXPECT_EQ(s->pixels(), want);
-    EXPECT_EQ(paints, 2) << "kept until let go";
+    EXPECT_EQ(paints, 1) << "the first painting is kept until let go";
     s->letGoOfPixels();
     EXPECT_EQ(s->rgba.capacity(), 0u);
     EXPECT_EQ(s->pixels(), want);
-    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(s->pixels(), want);
+    EXPECT_EQ(paints, 2);
 
     auto plain = std::make_shared<Sprite>();
     plain->width = plain->height = 1;

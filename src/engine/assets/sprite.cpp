@@ -22,7 +22,7 @@ SpriteRef repaintable(std::function<SpriteRef()> make) {
     sprite->name = made->name;
     sprite->width = made->width;
     sprite->height = made->height;
-    made.reset();
+    sprite->rgba = takePixels(std::move(made));
     sprite->repaint = [make = std::move(make)] { return takePixels(make()); };
     return sprite;
 }

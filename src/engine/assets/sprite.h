@@ -34,9 +34,10 @@ struct Sprite {
 
 using SpriteRef = std::shared_ptr<const Sprite>;
 
-// The sprite `make` gives, its pixels let go at once and painted again by `make` when first asked
-// for (a drawing's upload): a picture made but never drawn costs only its name and size. `make`
-// must give the same picture each call, on the CPU alone.
+// The sprite `make` gives, able to paint itself again with `make`: once a renderer has it on the
+// GPU it lets the pixels go. The first painting is kept until then, so a sprite is not painted
+// twice on its way to the screen (a page opening would wait for it). `make` must give the same
+// picture each call, on the CPU alone.
 SpriteRef repaintable(std::function<SpriteRef()> make);
 
 }  // namespace dh
