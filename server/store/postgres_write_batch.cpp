@@ -34,7 +34,7 @@ std::exception_ptr errorOf(const PGresult* result, PGconn* conn) {
 
 // An INSERT of one row of values, which changes one row or fails: no SELECT, conflict clause or second row.
 bool insertsOneRow(std::string_view sql) {
-    const auto has = [sql](std::string_view part) { return sql.find(part) != std::string_view::npos; };
+    const auto has = [sql](std::string_view piece) { return sql.find(piece) != std::string_view::npos; };
     return sql.rfind("INSERT INTO ", 0) == 0 && has(" VALUES (") && !has("SELECT") && !has("ON CONFLICT") &&
            !has("RETURNING") && !has("), (") && !has("),(");
 }
