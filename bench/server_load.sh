@@ -6,10 +6,11 @@
 #   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
 #   cpu (only when named in PARTS): one deadheat-server of CPU_IO_THREADS I/O threads (1) on cores CPU_CORE, the plain mix on
 #      SQLite and on PostgreSQL, each run printing the server's CPU time per request answered (all its
-#      threads, user and kernel; PostgreSQL's backends are not counted).
+#      threads, user and kernel), and on PostgreSQL that of the cluster's processes (its backends, WAL writer,
+#      …) per request too. CPU_BACKENDS ("sqlite postgres") picks them.
 # The one server of parts 1 and 2 runs on SERVER_CPUS; in part 3 process k runs on the k-th entry of
 # PROCESS_CPUS, so that each added process brings cores of its own. wrk runs on WRK_CPUS, nginx on
-# NGINX_CPUS (all with taskset); PostgreSQL is not pinned.
+# NGINX_CPUS (all with taskset); PostgreSQL runs on PG_CPUS when set (else it is not pinned).
 #
 #   bash bench/server_load.sh                       # everything
 #   PARTS=sqlite DURATION=10s bash bench/server_load.sh
@@ -18,7 +19,8 @@
 # ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
 # PROCESS_CPUS ("0 1 2 3": process k on core k, so that each added process brings a core of its own), WRK_CPUS
 # (4-5), NGINX_CPUS (6-9), NGINX_WORKERS (4: one a core; with two, nginx held four processes back), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
-# CPU_CORE (0), CPU_CONNECTIONS (100), CPU_RUNS (1: runs per backend, one after the other), PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
+# CPU_CORE (0), CPU_CONNECTIONS (100), CPU_RUNS (1: runs per backend, one after the other), DB_WRITERS (the server's
+# --db-writers; unset: its default), PG_CPUS (unset), PG_PORT (55491; the cluster's folder is /tmp/dh-server-load-pg-PID), PG_SETTINGS (the cluster's settings
 # besides fsync, see below), BUILD (build-rel). wrk and nginx come from Debian (installed here when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,6 +86,7 @@ start_server() {  # db-url schema [cpus]
   local args=(--listen 127.0.0.1:0 --db "$1" --tracks "$work/tracks" --threads "$server_threads"
               --io-threads "$io_threads" --no-rate-limit --quiet)
   [ -n "${2:-}" ] && args+=(--db-schema "$2")
+  [ -n "${DB_WRITERS:-}" ] && args+=(--db-writers "$DB_WRITERS")
   taskset -c "$cpus" "$build/deadheat-server" "${args[@]}" >"$work/server$n.out" 2>"$work/server$n.err" &
   server_pids+=($!)
   local port=""
@@ -130,23 +133,47 @@ cpu_ticks() {  # pid
   awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
+# The same summed over the PostgreSQL cluster's processes (0 when none runs).
+pg_ticks() {
+  local postmaster sum=0 p
+  [ -n "$pg_started" ] || { echo 0; return; }
+  postmaster=$(head -1 "$pg_dir/data/postmaster.pid")
+  for p in $(pgrep -P "$postmaster"); do sum=$((sum + $(cpu_ticks "$p" 2>/dev/null || echo 0))); done
+  echo $((sum + $(cpu_ticks "$postmaster")))
+}
+
 cpu_per_request() {  # label base-url connections
-  local pid=${server_pids[0]} before after out answered hz
+  local pid=${server_pids[0]} before after pg_before pg_after out answered hz
   hz=$(getconf CLK_TCK)
   before=$(cpu_ticks "$pid")
+  pg_before=$(pg_ticks)
+  local writes_before writes_after
+  writes_before=$(writer_counts "$2")
   out=$(taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$3" -d "$duration" --timeout 10s -s bench/server_mix.lua "$2" -- \
           "$work/players.txt")
   after=$(cpu_ticks "$pid")
+  pg_after=$(pg_ticks)
+  writes_after=$(writer_counts "$2")
   answered=$(sed -n 's/^requests answered //p' <<<"$out")
   echo "$out" | grep -E "requests/s|latency p99 |errors|Non-2xx"
   awk -v t=$((after - before)) -v hz="$hz" -v n="$answered" -v label="$1" \
     'BEGIN { printf "cpu %s: %.1f us per request (%.2f s of CPU for %d requests)\n", label, t / hz * 1e6 / n, t / hz, n }'
+  echo "$writes_before $writes_after" | awk '$4 > $2 { printf "group commit during the run: %d transactions in %d commits (%.1f per commit)\n", $3 - $1, $4 - $2, ($3 - $1) / ($4 - $2) }'
+  if [ "$1" = postgres ]; then
+    awk -v t=$((pg_after - pg_before)) -v hz="$hz" -v n="$answered" \
+      'BEGIN { printf "cpu postgresql itself: %.1f us per request (%.2f s of CPU)\n", t / hz * 1e6 / n, t / hz }'
+  fi
 }
 
 load() {  # label base-url script connections
   echo "== $1: $players players, c=$4, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
   taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$4" -d "$duration" --timeout 10s -s "bench/$3" "$2" -- \
     "$work/players.txt" | grep -E "requests/s|latency|errors|Non-2xx"
+}
+
+writer_counts() {  # base-url: "transactions commits" so far
+  curl -s "$1/metrics" | awk '/^deadheat_writer_transactions_total/ { t = $2 } /^deadheat_writer_commits_total/ { c = $2 }
+    END { print t + 0, c + 0 }'
 }
 
 writer_figures() {  # base-url
@@ -173,8 +200,10 @@ start_postgres() {
     echo "port $pg_port is taken: set PG_PORT to a free one" >&2
     exit 1
   fi
+  local pin=()
+  [ -n "${PG_CPUS:-}" ] && pin=(taskset -c "$PG_CPUS")  # its backends inherit the postmaster's cores
   pg_url=$(DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port DH_PG_FSYNC=on DH_PG_MAX_CONNECTIONS=400 \
-           DH_PG_SETTINGS="$pg_settings" bash scripts/test-postgres.sh start)
+           DH_PG_SETTINGS="$pg_settings" "${pin[@]}" bash scripts/test-postgres.sh start)
   pg_started=1
 }
 
@@ -237,7 +266,7 @@ for part in $parts; do
       ;;
     cpu)
       saved_io=$io_threads; io_threads=${CPU_IO_THREADS:-1}
-      for backend in sqlite postgres; do
+      for backend in ${CPU_BACKENDS:-sqlite postgres}; do
         if [ "$backend" = sqlite ]; then url="sqlite:$work/cpu.sqlite"; schema=""; else start_postgres; url=$pg_url; schema="bench_cpu_$$"; fi
         start_server "$url" "$schema" "${CPU_CORE:-0}"
         prepare_players "http://127.0.0.1:${ports[0]}"

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     std::string configFile, listen, db, schema, cert, key, tracks, purchases;
     int threads = 0;
     int ioThreads = 0;
+    int writers = 0;
     bool noRateLimit = false;
     bool checkLedger = false;
     bool quiet = false;
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     app.add_option("--listen", listen, "host:port to listen on (default 127.0.0.1:8480; port 0 = any free)");
     app.add_option("--db", db, "sqlite:PATH or postgresql://... (default: an SQLite file in the user's data folder)");
     app.add_option("--db-schema", schema, "PostgreSQL schema for the tables");
+    app.add_option("--db-writers", writers,
+                   "PostgreSQL writers of this process, each committing batches in turn (default two per I/O thread, "
+                   "at least four)");
     app.add_option("--tls-cert", cert, "PEM certificate: serve HTTPS");
     app.add_option("--tls-key", key, "PEM private key of the certificate");
     app.add_option("--tracks", tracks, "folder of the track files NN.json (default: assets/tracks)");
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
     }
     if (!db.empty()) config.database = db;
     if (!schema.empty()) config.databaseSchema = schema;
+    if (writers > 0) config.databaseWriters = writers;
     if (!cert.empty()) config.tlsCert = cert;
     if (!key.empty()) config.tlsKey = key;
     if (!tracks.empty()) config.tracksFolder = tracks;

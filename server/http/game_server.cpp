@@ -334,9 +334,11 @@ int GameServer::start(const GameServerConfig& config) {
     try {
         // Each writer waits for its round trips and commits in turn; more of them keep more in flight, as many
         // as the I/O threads feed: eight for four I/O threads served the game mix faster than four writers,
-        // while processes of one I/O thread each did worse with eight than with four.
+        // while processes of one I/O thread each did worse with eight than with four. Where PostgreSQL shares the
+        // server's cores, fewer writers (larger batches, fewer commits) may do better: the setting says.
+        const int writers = config.databaseWriters > 0 ? config.databaseWriters : std::max(4, 2 * config.http.ioThreads);
         impl->database = openDatabase(config.database.empty() ? defaultDatabaseUrl() : config.database,
-                                      config.databaseSchema, std::max(4, 2 * config.http.ioThreads));
+                                      config.databaseSchema, writers);
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("storage: ") + e.what());
     }

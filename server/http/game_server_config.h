@@ -17,6 +17,7 @@ struct GameServerConfig {
     int port = 8480;                  // 0 = a free port chosen by the system (start() returns it)
     std::string database;             // "sqlite:PATH" or "postgresql://…"; empty = defaultDatabaseUrl()
     std::string databaseSchema;       // PostgreSQL only; empty = the server's default search path
+    int databaseWriters = 0;          // PostgreSQL only: writers of this process; 0 = two per I/O thread, at least four
     std::string tlsCert;              // both set: HTTPS with this certificate (PEM) and key
     std::string tlsKey;
     std::string tracksFolder;         // empty = defaultTracksFolder()

@@ -1,6 +1,8 @@
 #include "server/store/game_tx.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "server/game/catalogue.h"
 #include "wire/answer_text.h"
@@ -215,13 +217,17 @@ void GameTx::updatePlayer(const PlayerRecord& before, const PlayerRecord& after)
     const SqlParams was = playerParams(before);
     SqlParams now = playerParams(after);
     std::string sql = "UPDATE players SET ";
+    sql.reserve(640);  // every column set: some 560 characters, built in place
     SqlParams params{now[0]};
     params.reserve(now.size());
     for (std::size_t i = 1; i < now.size(); ++i) {
         const std::string& column = columns[i - 1];
         if (now[i] == was[i] && std::find(keyed.begin(), keyed.end(), column) != keyed.end()) continue;
         if (params.size() > 1) sql += ", ";
-        sql += column + " = $" + std::to_string(params.size() + 1);
+        sql += column;
+        sql += " = $";
+        std::array<char, 8> number{};
+        sql.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), params.size() + 1).ptr);
         params.push_back(std::move(now[i]));
     }
     sql += " WHERE id = $1";

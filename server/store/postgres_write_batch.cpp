@@ -32,6 +32,13 @@ std::exception_ptr errorOf(const PGresult* result, PGconn* conn) {
     return std::make_exception_ptr(StoreError(message));
 }
 
+// An INSERT of one row of values, which changes one row or fails: no SELECT, conflict clause or second row.
+bool insertsOneRow(std::string_view sql) {
+    const auto has = [sql](std::string_view piece) { return sql.find(piece) != std::string_view::npos; };
+    return sql.rfind("INSERT INTO ", 0) == 0 && has(" VALUES (") && !has("SELECT") && !has("ON CONFLICT") &&
+           !has("RETURNING") && !has("), (") && !has("),(");
+}
+
 class PostgresWriteBatch;
 
 // The statements of the batch, in the order sent, each waiting for its result. Results are read at a
@@ -40,21 +47,26 @@ class Pipeline {
 public:
     explicit Pipeline(PGconn* conn) : conn_(conn) {}
 
-    // Sends `sql`; `expectedRows` >= 0 checks the count of rows it changes when its result comes.
-    void send(std::string_view sql, const SqlParams& params, std::int64_t expectedRows = -1) {
-        const PostgresValues values(params);
+    // Sends `sql`; `expectedRows` >= 0 checks the count of rows it changes when its result comes. A statement
+    // with parameters, or one the batch itself sends again and again (`keep`), is prepared on first use, so
+    // the server parses and plans it once per connection.
+    void send(std::string_view sql, const SqlParams& params, std::int64_t expectedRows = -1, bool keep = false) {
         int sent = 0;
-        if (params.empty()) {
+        if (params.empty() && !keep) {
             sent = PQsendQueryParams(conn_, std::string(sql).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         } else {
             auto found = prepared_.find(sql);
             if (found == prepared_.end()) {
-                std::string key(sql);
-                std::string name = "w" + std::to_string(prepared_.size());
-                if (!PQsendPrepare(conn_, name.c_str(), key.c_str(), 0, nullptr)) fail();
-                pending_.push_back({-1, Want::Nothing, owner_});
-                found = prepared_.emplace(std::move(key), std::move(name)).first;
+                std::string name = "w" + std::to_string(names_++);
+                found = prepared_.emplace(std::string(sql), std::move(name)).first;
+                if (!PQsendPrepare(conn_, found->second.c_str(), found->first.c_str(), 0, nullptr)) {
+                    prepared_.erase(found);
+                    fail();
+                }
+                // Should it not be made (a failure before it skips it too), it is made again on next use.
+                pending_.push_back({-1, Want::Nothing, owner_, &found->first});
             }
+            const PostgresValues values(params);
             sent = PQsendQueryPrepared(conn_, found->second.c_str(), values.count(), values.values(),
                                        nullptr, nullptr, 0);
         }
@@ -77,16 +89,25 @@ public:
         return changed_;
     }
 
-    // `sql` (a write) as a statement that fails unless it changes exactly `rows` rows; made once per statement.
-    const std::string& checkedForm(std::string_view sql, std::int64_t rows) {
+    // Sends `sql` (a write) as a statement that fails unless it changes exactly `rows` rows, made once per
+    // statement. An INSERT of one row of values needs no such form: it adds that row or fails by itself.
+    void sendExpecting(std::string_view sql, const SqlParams& params, std::int64_t rows) {
         auto found = checked_.find(sql);
         if (found == checked_.end()) found = checked_.emplace(std::string(sql), std::vector<Checked>{}).first;
-        for (const Checked& form : found->second) {
-            if (form.rows == rows) return form.sql;
+        const Checked* form = nullptr;
+        for (const Checked& known : found->second) {
+            if (known.rows == rows) form = &known;
         }
-        found->second.push_back({rows, "WITH changed AS (" + std::string(sql) + " RETURNING 1) SELECT 1 / (COUNT(*) = " +
-                                           std::to_string(rows) + ")::int FROM changed"});
-        return found->second.back().sql;
+        if (!form) {
+            if (rows == 1 && insertsOneRow(sql)) {
+                found->second.push_back({rows, std::string(sql), false});
+            } else {
+                found->second.push_back({rows, "WITH changed AS (" + std::string(sql) + " RETURNING 1) SELECT 1 / (COUNT(*) = " +
+                                                   std::to_string(rows) + ")::int FROM changed", true});
+            }
+            form = &found->second.back();
+        }
+        send(form->sql, params, form->byServer ? -1 : rows);
     }
 
     // The savepoint that the statements sent from now on belong to.
@@ -120,10 +141,12 @@ public:
             pending_.pop_front();
             PGresult* result = nextResult();
             if (!result) {
+                if (expected.prepares) forget(*expected.prepares);
                 failed(errorOf(nullptr, conn_), expected.owner);
                 continue;
             }
             const ExecStatusType status = PQresultStatus(result);
+            if (expected.prepares && status != PGRES_COMMAND_OK) forget(*expected.prepares);
             if (status == PGRES_PIPELINE_ABORTED) {
                 // Skipped after an earlier failure: that failure is the one thrown.
             } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -166,7 +189,8 @@ private:
     struct Pending {
         std::int64_t rows;  // rows it must change; -1 = not checked
         Want want;
-        int owner;          // the savepoint it belongs to
+        int owner;                                // the savepoint it belongs to
+        const std::string* prepares = nullptr;    // a statement being prepared: its text, the key in prepared_
     };
 
     // The next statement's result. A null ends a statement's results (not after every one: an aborted
@@ -174,6 +198,12 @@ private:
     PGresult* nextResult() {
         if (PGresult* result = PQgetResult(conn_)) return result;
         return PQgetResult(conn_);
+    }
+
+    // A statement whose preparation did not take: made again on its next use.
+    void forget(const std::string& sql) {
+        const std::string key = sql;  // `sql` is the key erased
+        prepared_.erase(key);
     }
 
     [[noreturn]] void fail() { std::rethrow_exception(errorOf(nullptr, conn_)); }
@@ -185,9 +215,11 @@ private:
     std::exception_ptr failure_;
     int failedOwner_ = 0;
     SqlTextMap<std::string> prepared_;  // sql -> statement name
+    std::int64_t names_ = 0;            // statement names given out (one may be made again under a new name)
     struct Checked {
         std::int64_t rows;
         std::string sql;
+        bool byServer;  // the count is checked by the statement itself, else here when its result comes
     };
     SqlTextMap<std::vector<Checked>> checked_;  // a write's sql -> its checked forms
 };
@@ -202,7 +234,7 @@ public:
         // Not waited for: the server itself checks the count (a division by zero when it differs), so that a
         // wrong one, like any failure, skips everything after it up to the next wait, the end of the request's
         // savepoint included, and the request can still be undone there.
-        p_.send(p_.checkedForm(sql, rows), params);
+        p_.sendExpecting(sql, params, rows);
     }
 
 private:
@@ -219,28 +251,37 @@ public:
         impatient_ = false;
         unchecked_ = false;
         savepoint_ = 0;
+        standing_ = 0;
+        bare_ = 0;
         pipeline_.setOwner(0);
         pipeline_.clearFailure();
-        pipeline_.send("BEGIN", {});  // read with the first request's locked read
+        pipeline_.send("BEGIN", {}, -1, true);  // read with the first request's locked read
     }
 
     void stopWaitingForLocks() override {
         if (impatient_) return;
         // From here on the batch holds row locks: a wait for another process's would risk a wait in a circle,
         // so a short one ends in StoreBusy (the batch commits and the request runs first in the next).
-        pipeline_.send("SET LOCAL lock_timeout = '20ms'", {});
+        pipeline_.send("SET LOCAL lock_timeout = '20ms'", {}, -1, true);
         impatient_ = true;
     }
 
     // A request's writes and the end of its savepoint are not waited for: they go out with the next request's
     // locked read (or the commit), one round trip a request. Should they fail there, the request is undone
     // then, and the one that met its failure runs again (EarlierSavepointFailed).
+    // While nothing of the batch stands, a request needs no savepoint (two statements and a subtransaction
+    // fewer): should it fail, the whole transaction is rolled back and begun again, which undoes it alone.
     void inSavepoint(const std::function<void(SqlSession&)>& body, bool first) override {
         const int previous = savepoint_;
         pipeline_.setOwner(++savepoint_);
         pipeline_.clearFailure();
         if (!first) stopWaitingForLocks();
-        pipeline_.send("SAVEPOINT request", {});
+        const bool bare = standing_ == 0;
+        if (bare) {
+            bare_ = savepoint_;
+        } else {
+            pipeline_.send("SAVEPOINT request", {}, -1, true);
+        }
         try {
             PipelineSession session(pipeline_);
             body(session);
@@ -249,8 +290,9 @@ public:
         }
         // A failure the body took for its own answer still undoes the request.
         if (pipeline_.failure()) return failed(previous, pipeline_.failure());
-        pipeline_.send("RELEASE SAVEPOINT request", {});
+        if (!bare) pipeline_.send("RELEASE SAVEPOINT request", {}, -1, true);
         unchecked_ = true;
+        ++standing_;
     }
 
     void commit() override {
@@ -262,13 +304,13 @@ public:
         const int last = savepoint_;
         pipeline_.setOwner(last + 1);
         pipeline_.clearFailure();
-        pipeline_.send("COMMIT", {});
+        pipeline_.send("COMMIT", {}, -1, true);
         try {
             pipeline_.sync();
         } catch (...) {
             if (unchecked_ && pipeline_.failedOwner() == last) {
                 // The last request's writes failed: undone, and the others commit without it.
-                undoLastSavepoint();
+                undo(last, true);
                 throw EarlierSavepointFailed{pipeline_.failure()};
             }
             throw;
@@ -292,18 +334,28 @@ private:
         unchecked_ = false;
         if (earlier) {
             // Skipped with it: the end of that savepoint, the lock setting, the start of this one and all of it.
-            undoLastSavepoint();
+            undo(previous, true);
             throw EarlierSavepointFailed{pipeline_.failure()};
         }
-        undoLastSavepoint();
+        undo(savepoint_, false);
         std::rethrow_exception(error);
     }
 
-    // Rolls back the innermost savepoint and ends it; the lock setting sent since is gone with it.
-    void undoLastSavepoint() {
+    // Undoes request `owner`, the innermost one begun: rolls back its savepoint and ends it, or, for the one
+    // without a savepoint, the whole transaction, and begins it again. The lock setting sent since is gone.
+    // `stood`: its writes had all gone out (it was counted among those standing).
+    void undo(int owner, bool stood) {
         pipeline_.setOwner(savepoint_);
-        pipeline_.send("ROLLBACK TO SAVEPOINT request", {});
-        pipeline_.send("RELEASE SAVEPOINT request", {});
+        if (owner == bare_) {
+            pipeline_.send("ROLLBACK", {}, -1, true);
+            pipeline_.send("BEGIN", {}, -1, true);
+            bare_ = 0;
+            standing_ = 0;
+        } else {
+            pipeline_.send("ROLLBACK TO SAVEPOINT request", {}, -1, true);
+            pipeline_.send("RELEASE SAVEPOINT request", {}, -1, true);
+            if (stood) --standing_;
+        }
         const std::exception_ptr kept = pipeline_.failure();
         const int keptOwner = pipeline_.failedOwner();
         if (!pipeline_.drain()) broken_ = true;  // the batch's transaction itself failed
@@ -315,7 +367,9 @@ private:
 
     PGconn* conn_;
     Pipeline pipeline_;
-    int savepoint_ = 0;       // savepoints begun in this batch
+    int savepoint_ = 0;       // requests begun in this batch, each in a savepoint unless it is bare_
+    int standing_ = 0;        // requests whose writes stand in the transaction (the unchecked one included)
+    int bare_ = 0;            // the request run without a savepoint (0: none)
     bool unchecked_ = false;  // the last savepoint's writes and end went out and are not yet confirmed
     bool broken_ = false;
     bool impatient_ = false;  // lock_timeout set for the rest of this batch

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +163,73 @@ TEST_P(GroupCommitStore, AWholeRequestOnTheWriterRunsAgainWholeAndReadsItsOwnWri
         for (const SqlRow& row : s.query("SELECT n FROM counters ORDER BY id", {})) counts.push_back(row.integer(0));
     });
     EXPECT_EQ(counts, (std::vector<std::int64_t>{2 * kEach, 2 * kEach}));
+}
+
+// Batches of known make-up (the writer held by a request until the rest are queued behind it), each request
+// inserting its row and then, by its letter: o ends well, t throws, b runs a statement that fails at once, w
+// writes with a count that is wrong only when checked later (with the next request's read, or the commit).
+// Each request reads with a statement of its own first, new to the writer's connection, as a request's first
+// read is. Only the o rows are kept, every request learns its own outcome, and the connection serves on.
+TEST_P(GroupCommitStore, EveryFailurePlaceInABatchUndoesOnlyItsRequest) {
+    auto db = openDatabase(database().url(), database().schema());
+    db->transact(TxMode::Write, [](SqlSession& s) { s.execute("CREATE TABLE scratch (n BIGINT NOT NULL)", {}); });
+    const std::vector<std::string> batches = {"wo", "ow", "w", "o", "towbo", "bwto", "wwo", "oww", "twbw"};
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const std::string& kinds = batches[b];
+        std::promise<void> holding, queued;
+        std::shared_future<void> released = queued.get_future().share();
+        std::mutex mutex;
+        std::condition_variable allDone;
+        std::size_t done = 0;
+        std::string outcomes(kinds.size(), '?');
+        db->inNextBatch(
+            "writer",
+            [&holding, released] {
+                holding.set_value();
+                released.wait();
+            },
+            [](bool) {});
+        holding.get_future().wait();  // the writer's batch is this one alone: the rest make the next
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const std::int64_t n = static_cast<std::int64_t>(b * 100 + i);
+            db->inNextBatch(
+                "writer",
+                [&db, kind = kinds[i], n] {
+                    db->transact(TxMode::Write, [&](SqlSession& s) {
+                        s.query("SELECT COUNT(*) + " + std::to_string(n) + " FROM scratch WHERE n >= $1", {n});
+                        s.execute("INSERT INTO scratch (n) VALUES ($1)", {n});
+                        if (kind == 't') throw std::runtime_error("refused after writing");
+                        if (kind == 'b') s.execute("INSERT INTO no_such_table (n) VALUES (1)", {});
+                        if (kind == 'w') s.executeExpecting("UPDATE scratch SET n = n WHERE n < 0", {}, 1);
+                    });
+                },
+                [&, i](bool committed) {
+                    std::lock_guard lock(mutex);
+                    outcomes[i] = committed ? 'o' : 'x';
+                    ++done;
+                    allDone.notify_all();
+                });
+        }
+        queued.set_value();
+        {
+            std::unique_lock lock(mutex);
+            allDone.wait(lock, [&] { return done == kinds.size(); });
+        }
+        std::string expected = kinds;
+        std::vector<std::int64_t> kept, expectedKept;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] != 'o') expected[i] = 'x';
+            if (kinds[i] == 'o') expectedKept.push_back(static_cast<std::int64_t>(b * 100 + i));
+        }
+        db->transact(TxMode::Read, [&](SqlSession& s) {
+            kept.clear();
+            for (const SqlRow& row : s.query("SELECT n FROM scratch WHERE n >= $1 AND n < $2 ORDER BY n",
+                                             {static_cast<std::int64_t>(b * 100), static_cast<std::int64_t>(b * 100 + 100)}))
+                kept.push_back(row.integer(0));
+        });
+        EXPECT_EQ(outcomes, expected) << "batch " << kinds;
+        EXPECT_EQ(kept, expectedKept) << "batch " << kinds;
+    }
 }
 
 DH_BACKENDS(GroupCommitStore);
