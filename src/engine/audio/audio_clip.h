@@ -43,7 +43,7 @@ struct AudioClip {
     // so a source still plays it for as long.
     std::size_t silentFrames = 0;
 
-    bool audible() const { return !samples.empty() || !pcm.empty() || stream; }
+    bool audible() const { return !samples.empty() || !pcm.empty() || (stream && stream->frames() > 0); }
     std::size_t frames() const {
         return !samples.empty() ? samples.size() : !pcm.empty() ? pcm.size() : stream ? stream->frames() : silentFrames;
     }

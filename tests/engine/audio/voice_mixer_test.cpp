@@ -161,6 +161,9 @@ TEST(VoiceMixer, StreamedClipsSoundLikeTheSameSamplesHeld) {
     m.play(once, 2.0f, false);
     EXPECT_EQ(mix(m, 4), (std::vector<std::int16_t>{16384, 8192, 0, 0}));
     EXPECT_EQ(m.playing(), 0);
+    auto empty = std::make_shared<AudioClip>();
+    empty->stream = std::make_shared<CountedStream>(std::vector<float>{});
+    EXPECT_EQ(m.play(empty, 1.0f, true), 0u) << "nothing to loop over";
 }
 
 // A sum past full scale turns the whole mix down to the knee within the attack, and back up over
