@@ -18,14 +18,19 @@ const float kBlockReach = std::sqrt(2.0f) * 0.5f * (kBlock - 1) + 0.5f;  // midd
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
 bool painting = true;
+thread_local int sizesOnly = 0;
 
 }  // namespace
 
 void SpriteCanvas::setPainting(bool on) { painting = on; }
 
+SpriteCanvas::SizesOnly::SizesOnly() { ++sizesOnly; }
+SpriteCanvas::SizesOnly::~SizesOnly() { --sizesOnly; }
+
 SpriteCanvas::SpriteCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      pixels_(painting ? static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) : 0, Vec4(0.0f)) {}
+      pixels_(painting && sizesOnly == 0 ? static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) : 0,
+              Vec4(0.0f)) {}
 
 // paint(pixel, centre, coverage) for every pixel the shape touches.
 template <typename PaintFn>
@@ -99,6 +104,17 @@ SpriteRef SpriteCanvas::finish(std::string name) const {
         *out++ = toByte(p.w);
     }
     return sprite;
+}
+
+SpriteRef paintedWhenDrawn(const std::function<SpriteRef()>& make) {
+    SpriteRef measured;
+    {
+        const SpriteCanvas::SizesOnly sizes;
+        measured = make();
+    }
+    // Without painting (no display) there is nothing to paint later either.
+    if (!measured || !painting) return measured;
+    return paintedWhenAsked(measured->name, measured->width, measured->height, make);
 }
 
 }  // namespace dh

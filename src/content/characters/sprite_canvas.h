@@ -21,6 +21,14 @@ public:
     // A run without a display draws no picture: with painting off (set once at start-up) a
     // canvas keeps only its size, and finish() hands out sprites without pixels.
     static void setPainting(bool on);
+    // While one lives, canvases on this thread keep only their size, as with painting off.
+    class SizesOnly {
+    public:
+        SizesOnly();
+        ~SizesOnly();
+        SizesOnly(const SizesOnly&) = delete;
+        SizesOnly& operator=(const SizesOnly&) = delete;
+    };
 
     // Paints over what is there; the colour's alpha scales the shape's coverage.
     void fill(const SpriteShape& shape, const Vec4& color);
@@ -48,5 +56,10 @@ private:
     std::vector<Vec4> pixels_;  // premultiplied while drawing
     Vec3 matte_{0.0f};
 };
+
+// The sprite `make` paints, painted only when a renderer first uploads it: `make` runs once with
+// only sizes kept to learn its name and size. For small pictures a scene makes in numbers and may
+// never show (a set of icons); `make` must paint with canvases alone.
+SpriteRef paintedWhenDrawn(const std::function<SpriteRef()>& make);
 
 }  // namespace dh

@@ -160,24 +160,24 @@ SpriteRef drawTrophy() {
 const MenuSprites& menuSprites() {
     static const MenuSprites sprites = [] {
         MenuSprites s;
-        s.star = repaintable([] { return drawStar(true); });
-        s.starEmpty = repaintable([] { return drawStar(false); });
-        s.lock = repaintable([] { return drawLock(); });
-        s.check = repaintable([] { return drawCheck(); });
-        s.coin = repaintable([] { return drawCoin(); });
-        s.box = repaintable([] { return drawBox({0.85f, 0.45f, 0.15f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f}, "menu/box"); });
+        s.star = paintedWhenDrawn([] { return drawStar(true); });
+        s.starEmpty = paintedWhenDrawn([] { return drawStar(false); });
+        s.lock = paintedWhenDrawn([] { return drawLock(); });
+        s.check = paintedWhenDrawn([] { return drawCheck(); });
+        s.coin = paintedWhenDrawn([] { return drawCoin(); });
+        s.box = paintedWhenDrawn([] { return drawBox({0.85f, 0.45f, 0.15f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f}, "menu/box"); });
         s.seasonBox =
-            repaintable([] { return drawBox({0.45f, 0.2f, 0.7f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f}, "menu/seasonBox"); });
-        s.bag = repaintable([] { return drawBag(); });
-        s.arrowLeft = repaintable([] { return drawArrow(true); });
-        s.arrowRight = repaintable([] { return drawArrow(false); });
-        s.close = repaintable([] { return drawClose(); });
-        s.spinner = repaintable([] { return drawSpinner(); });
-        s.switchOn = repaintable([] { return drawSwitch(true); });
-        s.switchOff = repaintable([] { return drawSwitch(false); });
-        s.wifi = repaintable([] { return drawWifi(); });
-        s.dot = repaintable([] { return drawDot(); });
-        s.trophy = repaintable([] { return drawTrophy(); });
+            paintedWhenDrawn([] { return drawBox({0.45f, 0.2f, 0.7f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f}, "menu/seasonBox"); });
+        s.bag = paintedWhenDrawn([] { return drawBag(); });
+        s.arrowLeft = paintedWhenDrawn([] { return drawArrow(true); });
+        s.arrowRight = paintedWhenDrawn([] { return drawArrow(false); });
+        s.close = paintedWhenDrawn([] { return drawClose(); });
+        s.spinner = paintedWhenDrawn([] { return drawSpinner(); });
+        s.switchOn = paintedWhenDrawn([] { return drawSwitch(true); });
+        s.switchOff = paintedWhenDrawn([] { return drawSwitch(false); });
+        s.wifi = paintedWhenDrawn([] { return drawWifi(); });
+        s.dot = paintedWhenDrawn([] { return drawDot(); });
+        s.trophy = paintedWhenDrawn([] { return drawTrophy(); });
         return s;
     }();
     return sprites;

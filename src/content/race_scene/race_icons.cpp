@@ -138,8 +138,10 @@ SpriteRef hand() {
 }  // namespace
 
 const RaceIcons& raceIcons() {
-    static const RaceIcons icons{repaintable(star),    repaintable(coin),  repaintable(box),  repaintable(oil),
-                                 repaintable(missile), repaintable(speed), repaintable(hand)};
+    // Small, and a race shows few of them: each is painted when first drawn.
+    static const RaceIcons icons{paintedWhenDrawn(star),    paintedWhenDrawn(coin),  paintedWhenDrawn(box),
+                                 paintedWhenDrawn(oil),     paintedWhenDrawn(missile), paintedWhenDrawn(speed),
+                                 paintedWhenDrawn(hand)};
     return icons;
 }
 

@@ -27,4 +27,13 @@ SpriteRef repaintable(std::function<SpriteRef()> make) {
     return sprite;
 }
 
+SpriteRef paintedWhenAsked(std::string name, int width, int height, std::function<SpriteRef()> make) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = std::move(name);
+    sprite->width = width;
+    sprite->height = height;
+    sprite->repaint = [make = std::move(make)] { return takePixels(make()); };
+    return sprite;
+}
+
 }  // namespace dh

@@ -39,5 +39,8 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 // twice on its way to the screen (a page opening would wait for it). `make` must give the same
 // picture each call, on the CPU alone.
 SpriteRef repaintable(std::function<SpriteRef()> make);
+// A sprite of that name and size that `make` paints when its pixels are first asked for (its
+// upload), for pictures small enough that the frame which first shows them does not feel it.
+SpriteRef paintedWhenAsked(std::string name, int width, int height, std::function<SpriteRef()> make);
 
 }  // namespace dh

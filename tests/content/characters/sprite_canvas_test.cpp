@@ -98,5 +98,41 @@ TEST(SpriteCanvas, WithoutPaintingASpriteKeepsItsSizeOnly) {
     }
 }
 
+// A sprite painted when drawn learns its name and size from a run that paints nothing, holds no
+// pixels until asked, then has exactly the picture an eager painting gives; without painting at
+// all it stays a size.
+TEST(SpriteCanvas, ASpritePaintedWhenDrawnPaintsOnlyWhenAskedAndTheSamePicture) {
+    int runs = 0, painted = 0;
+    const auto make = [&] {
+        ++runs;
+        SpriteCanvas canvas(40, 30);
+        canvas.fill(circleShape({20, 15}, 10.0f), Vec4(1, 0, 0, 1));
+        const SpriteRef s = canvas.finish("dot");
+        if (!s->rgba.empty()) ++painted;
+        return s;
+    };
+    const SpriteRef eager = make();
+    runs = painted = 0;
+    const SpriteRef lazy = paintedWhenDrawn(make);
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(lazy->name, "dot");
+    EXPECT_EQ(lazy->width, 40);
+    EXPECT_EQ(lazy->height, 30);
+    EXPECT_TRUE(lazy->rgba.empty());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(painted, 0) << "measured without painting";
+    EXPECT_EQ(lazy->pixels(), eager->rgba);
+    EXPECT_EQ(painted, 1);
+    lazy->letGoOfPixels();
+    EXPECT_EQ(lazy->pixels(), eager->rgba);
+    EXPECT_EQ(painted, 2);
+
+    SpriteCanvas::setPainting(false);
+    const SpriteRef sizeOnly = paintedWhenDrawn(make);
+    SpriteCanvas::setPainting(true);
+    EXPECT_EQ(sizeOnly->width, 40);
+    EXPECT_TRUE(sizeOnly->pixels().empty()) << "nothing to paint without a display";
+}
+
 }  // namespace
 }  // namespace dh
