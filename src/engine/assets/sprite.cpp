@@ -18,12 +18,8 @@ std::vector<std::uint8_t> takePixels(SpriteRef made) {
 SpriteRef repaintable(std::function<SpriteRef()> make) {
     SpriteRef made = make();
     if (!made || made->rgba.empty()) return made;
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = made->name;
-    sprite->width = made->width;
-    sprite->height = made->height;
-    sprite->rgba = takePixels(std::move(made));
-    sprite->repaint = [make = std::move(make)] { return takePixels(make()); };
+    SpriteRef sprite = paintedWhenAsked(made->name, made->width, made->height, std::move(make));
+    sprite->rgba = takePixels(std::move(made));  // the first painting, kept until the upload
     return sprite;
 }
 
