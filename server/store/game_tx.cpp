@@ -194,6 +194,10 @@ bool GameTx::insertPlayer(PlayerRecord& r) {
         params);
     if (rows.empty()) return false;
     r.id = rows[0].integer(0);
+    // Players created at once on several writers mostly add to different rows, so they seldom wait for each
+    // other's commit.
+    s_.executeExpecting("UPDATE player_counts SET players = players + 1 WHERE shard = $1",
+                        {r.id % kPlayerCountShards}, 1);
     return true;
 }
 
@@ -236,7 +240,7 @@ void GameTx::updatePlayer(const PlayerRecord& before, const PlayerRecord& after)
 
 // An aggregate's one row; none from a read stopped on its way (read_replay.h), whose answer is thrown away.
 std::int64_t GameTx::playerCount() {
-    const auto rows = s_.query("SELECT COUNT(*) FROM players", {});
+    const auto rows = s_.query("SELECT CAST(COALESCE(SUM(players), 0) AS BIGINT) FROM player_counts", {});
     return rows.empty() ? 0 : rows[0].integer(0);
 }
 

@@ -42,6 +42,9 @@ struct AliasHolder {
     std::optional<GroupRow> group;  // the driver's
 };
 
+// Rows of player_counts: a new player adds one to the row of its id modulo this.
+inline constexpr std::int64_t kPlayerCountShards = 16;
+
 class GameTx {
 public:
     explicit GameTx(SqlSession& session) : s_(session) {}
@@ -53,10 +56,12 @@ public:
     std::optional<std::pair<PlayerRecord, std::vector<std::string>>> playerAndMates(std::string_view deviceId);
     std::optional<PlayerRecord> playerByAlias(std::string_view alias);
     std::optional<PlayerRecord> playerById(std::int64_t id);
-    // Inserts unless the device or the alias exists; true and `record.id` set when it inserted.
+    // Inserts unless the device or the alias exists; true and `record.id` set when it inserted. The player
+    // count goes up with it.
     bool insertPlayer(PlayerRecord& record);
     // Writes `after` over `before`, the record as this transaction read it.
     void updatePlayer(const PlayerRecord& before, const PlayerRecord& after);
+    // Players stored, from the count kept beside them: counting the rows reads every one.
     std::int64_t playerCount();
     std::int64_t maxPlayerId();
     // Players with fromId <= id < toId, in id order.

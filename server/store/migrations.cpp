@@ -81,8 +81,19 @@ const std::vector<std::vector<std::string>> kMigrations = {
             at_ms BIGINT NOT NULL))",
         "CREATE INDEX ledger_by_player ON ledger (player_id, asset)",
     },
+    {
+        // The season's best in the order they are asked for: ties on points go by id, which the index on
+        // points alone left to a sort of every player tied (at a season's start, nearly all of them).
+        "DROP INDEX players_by_season_points",
+        "CREATE INDEX players_by_season_top ON players (season_player, points DESC, id)",
+        // The player count, kept as players are created (kPlayerCountVersion below).
+        R"(CREATE TABLE player_counts (
+            shard INTEGER PRIMARY KEY,
+            players BIGINT NOT NULL))",
+    },
 };
 constexpr int kLedgerVersion = 3;
+constexpr int kPlayerCountVersion = 4;
 
 std::string forDialect(std::string sql, SqlDialect dialect) {
     const auto replace = [&sql](const std::string& word, const std::string& with) {
@@ -123,6 +134,12 @@ void migrate(Database& database) {
                         recordOpening(s, player, ledger_reason::kOpeningBalance, now);
                     }
                 }
+            }
+            if (version == kPlayerCountVersion) {
+                for (std::int64_t shard = 0; shard < kPlayerCountShards; ++shard) {
+                    s.execute("INSERT INTO player_counts (shard, players) VALUES ($1, 0)", {shard});
+                }
+                s.execute("UPDATE player_counts SET players = (SELECT COUNT(*) FROM players) WHERE shard = 0", {});
             }
             s.execute("INSERT INTO schema_version (version) VALUES ($1)", {std::int64_t{version}});
         }

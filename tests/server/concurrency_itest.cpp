@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "server/support/answers.h"
 #include "server/support/backend_test.h"
 
 namespace dh::server::testing {
@@ -76,6 +78,27 @@ TEST_P(Concurrency, ParallelFirstRequestsCreateOnePlayerSayingNewOnce) {
     EXPECT_EQ(answered, 12);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(server().playerCount(), 1);
+    EXPECT_EQ(parts(server().get("getSeason").body, '/').at(1), "1");
+}
+
+// Each device asked for by three requests at once: each player is counted once, however the creations
+// and the refused second inserts fall on the writers.
+TEST_P(Concurrency, PlayersCreatedAtOnceAreEachCountedOnce) {
+    constexpr int kDevices = 40;
+    std::atomic<bool> go{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kDevices * 3; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go) std::this_thread::yield();
+            if (server().get("getPlayer", {"dev-" + std::to_string(i % kDevices), "3", "no"}).status == 200) ++answered;
+        });
+    }
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(answered, kDevices * 3);
+    EXPECT_EQ(server().playerCount(), kDevices);
+    EXPECT_EQ(parts(server().get("getSeason").body, '/').at(1), std::to_string(kDevices));
 }
 
 TEST_P(Concurrency, DifferentKindsOfSpendingOnOneRecordAllCount) {

@@ -119,7 +119,10 @@ LedgerCheck TestServer::ledger() const { return checkLedger(*storage_); }
 
 std::int64_t TestServer::playerCount() const {
     std::int64_t count = 0;
-    storage_->transact(TxMode::Read, [&](SqlSession& session) { count = GameTx(session).playerCount(); });
+    storage_->transact(TxMode::Read, [&](SqlSession& session) {
+        const auto rows = session.query("SELECT COUNT(*) FROM players", {});
+        count = rows.empty() ? 0 : rows[0].integer(0);
+    });
     return count;
 }
 

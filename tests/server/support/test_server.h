@@ -46,6 +46,7 @@ public:
     // Reads and rewrites a record straight in storage, to set up a state (the endpoints never do this).
     void editPlayer(const std::string& deviceId, const std::function<void(PlayerRecord&)>& edit) const;
     PlayerRecord record(const std::string& deviceId) const;
+    // Rows in the players table, counted (not the count the server keeps).
     std::int64_t playerCount() const;
     // Every balance against its ledger rows (ledger.h).
     LedgerCheck ledger() const;
