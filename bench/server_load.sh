@@ -41,20 +41,10 @@ server_threads=${SERVER_THREADS:-32}
 parts=${PARTS:-sqlite postgres nginx}
 build=${BUILD:-build-rel}
 
-missing=()
-command -v wrk >/dev/null || missing+=(wrk)
-command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || missing+=(nginx-light)
-command -v curl >/dev/null || missing+=(curl)
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source bench/server_bench_setup.sh
+install_missing wrk:wrk nginx:nginx-light curl:curl
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-if [ ! -x "$build/deadheat-server" ]; then
-  # GCC 12 at -O3 reports false -Wrestrict warnings inside std::string; they are not errors here.
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF -DDH_WERROR=OFF >/dev/null
-  cmake --build "$build" -j 5 --target deadheat-server >/dev/null
-fi
+build_server "$build"
 
 work=$(mktemp -d /tmp/dh-server-load.XXXXXX)
 pg_dir=/tmp/dh-server-load-pg-$$  # outside $work: the cluster's own user must reach it
@@ -89,14 +79,8 @@ start_server() {  # db-url schema [cpus]
   [ -n "${DB_WRITERS:-}" ] && args+=(--db-writers "$DB_WRITERS")
   taskset -c "$cpus" "$build/deadheat-server" "${args[@]}" >"$work/server$n.out" 2>"$work/server$n.err" &
   server_pids+=($!)
-  local port=""
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/server$n.out")
-    [ -n "$port" ] && break
-    kill -0 "${server_pids[$n]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "deadheat-server did not start:" >&2; cat "$work/server$n.err" >&2; exit 1; }
+  local port
+  port=$(listening_port "$work/server$n.out" "$work/server$n.err" "${server_pids[$n]}") || exit 1
   ports+=("$port")
 }
 

@@ -30,18 +30,9 @@ io_threads=${IO_THREADS:-4}
 build=${BUILD:-build-rel}
 pg_port=${PG_PORT:-55493}
 
-missing=()
-command -v wrk >/dev/null || missing+=(wrk)
-command -v curl >/dev/null || missing+=(curl)
-command -v sqlite3 >/dev/null || missing+=(sqlite3)
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-if [ ! -x "$build/deadheat-server" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_BENCH=OFF -DDH_WERROR=OFF >/dev/null
-  cmake --build "$build" -j 5 --target deadheat-server >/dev/null
-fi
+source bench/server_bench_setup.sh
+install_missing wrk:wrk curl:curl sqlite3:sqlite3
+build_server "$build"
 
 work=$(mktemp -d /tmp/dh-stored-players.XXXXXX)
 pg_dir=/tmp/dh-stored-players-pg-$$
@@ -65,14 +56,7 @@ start_server() {  # db-url schema
   [ -n "$2" ] && args+=(--db-schema "$2")
   taskset -c "$server_cpus" "$build/deadheat-server" "${args[@]}" >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
-  port=""
-  for _ in $(seq 1 300); do
-    port=$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.out")
-    [ -n "$port" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "deadheat-server did not start:" >&2; cat "$work/server.err" >&2; exit 1; }
+  port=$(listening_port "$work/server.out" "$work/server.err" "$server_pid") || exit 1
   base="http://127.0.0.1:$port"
 }
 
