@@ -33,3 +33,37 @@ listening_port() {  # output-file error-file pid
   [ -n "$port" ] || { echo "deadheat-server did not start:" >&2; cat "$2" >&2; return 1; }
   echo "$port"
 }
+
+# Every track with a par time of 90 s, the value the game mixes' races send.
+write_bench_tracks() {  # folder
+  mkdir -p "$1"
+  local t
+  for t in $(seq 0 29); do printf '{"timer": 90}\n' >"$1/$(printf %02d "$t").json"; done
+}
+
+# Stops a cluster started with scripts/test-postgres.sh and removes its folder.
+remove_postgres() {  # folder port
+  DH_PG_DIR="$1" DH_PG_PORT=$2 bash scripts/test-postgres.sh stop || true
+  rm -rf "$1"
+}
+
+# Creates players bench-1..COUNT over keep-alive connections, buys each ROUNDS x 1,500,000 coins (purchase
+# pack 4; the rounds run at once), finds each its rivals and writes "device rival-ids" lines to OUT.
+prepare_players() {  # base-url count rounds out
+  local base=$1 count=$2 rounds=$3 out=$4 urls=() i k buyers=()
+  for i in $(seq 1 "$count"); do urls+=("$base/getPlayer?text=bench-$i,3,no"); done
+  curl -s "${urls[@]}" >/dev/null
+  for k in $(seq 1 "$rounds"); do
+    urls=()
+    for i in $(seq 1 "$count"); do urls+=("$base/purchaseMoney?text=bench-$i,4"); done
+    curl -s "${urls[@]}" >/dev/null &
+    buyers+=($!)
+  done
+  [ ${#buyers[@]} -gt 0 ] && wait "${buyers[@]}"
+  urls=()
+  for i in $(seq 1 "$count"); do urls+=("$base/findRivals?text=0,bench-$i,no"); done
+  curl -s -w '\n' "${urls[@]}" |
+    awk -F'|' '{ ids = ""; for (k = 1; k <= 7; k++) { n = split($k, f, "/"); ids = ids (k > 1 ? "," : "") f[9] }
+                 print "bench-" NR " " ids }' >"$out"
+  [ "$(wc -l <"$out")" -eq "$count" ] || { echo "player set-up failed" >&2; return 1; }
+}

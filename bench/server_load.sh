@@ -40,6 +40,8 @@ io_threads=${IO_THREADS:-4}
 server_threads=${SERVER_THREADS:-32}
 parts=${PARTS:-sqlite postgres nginx}
 build=${BUILD:-build-rel}
+# 6,000,000 coins a player: 600 boxes (a run at 130 k requests/s buys 13 k a second).
+coin_rounds=60
 
 source bench/server_bench_setup.sh
 install_missing wrk:wrk nginx:nginx-light curl:curl
@@ -59,17 +61,12 @@ pg_started=""
 cleanup() {
   stop_servers || true
   [ -n "$nginx_started" ] && "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -s stop 2>/dev/null || true
-  if [ -n "$pg_started" ]; then
-    DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port bash scripts/test-postgres.sh stop || true
-    rm -rf "$pg_dir"
-  fi
+  [ -n "$pg_started" ] && remove_postgres "$pg_dir" "$pg_port"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Every track with a par time of 90 s, the value the game mix's races send.
-mkdir -p "$work/tracks"
-for t in $(seq 0 29); do printf '{"timer": 90}\n' >"$work/tracks/$(printf %02d "$t").json"; done
+write_bench_tracks "$work/tracks"
 
 start_server() {  # db-url schema [cpus]
   local n=${#server_pids[@]} cpus=${3:-$server_cpus}
@@ -91,26 +88,6 @@ stop_servers() {  # SIGTERM: each drains and exits
   server_pids=(); ports=()
 }
 
-# Creates the players over keep-alive connections, gives each the coins for every box the runs can buy,
-# and writes "device rival-ids" lines.
-prepare_players() {  # base-url
-  local base=$1 urls=() i k buyers=()
-  for i in $(seq 1 "$players"); do urls+=("$base/getPlayer?text=bench-$i,3,no"); done
-  curl -s "${urls[@]}" >/dev/null
-  for k in $(seq 1 60); do  # 6,000,000 coins each: 600 boxes (a run at 130 k requests/s buys 13 k a second)
-    urls=()
-    for i in $(seq 1 "$players"); do urls+=("$base/purchaseMoney?text=bench-$i,4"); done
-    curl -s "${urls[@]}" >/dev/null &
-    buyers+=($!)
-  done
-  wait "${buyers[@]}"
-  urls=()
-  for i in $(seq 1 "$players"); do urls+=("$base/findRivals?text=0,bench-$i,no"); done
-  curl -s -w '\n' "${urls[@]}" |
-    awk -F'|' '{ ids = ""; for (k = 1; k <= 7; k++) { n = split($k, f, "/"); ids = ids (k > 1 ? "," : "") f[9] }
-                 print "bench-" NR " " ids }' >"$work/players.txt"
-  [ "$(wc -l <"$work/players.txt")" -eq "$players" ] || { echo "player set-up failed" >&2; exit 1; }
-}
 
 # utime + stime of a process in clock ticks (all its threads).
 cpu_ticks() {  # pid
@@ -170,7 +147,7 @@ writer_figures() {  # base-url
 run_backend() {  # label db-url schema
   start_server "$2" "$3"
   local base="http://127.0.0.1:${ports[0]}"
-  prepare_players "$base"
+  prepare_players "$base" "$players" "$coin_rounds" "$work/players.txt" || exit 1
   local c
   for c in $connections; do load "$1, plain mix" "$base" server_mix.lua "$c"; done
   load "$1, game mix (19 endpoints)" "$base" server_load.lua "$game_connections"
@@ -241,7 +218,7 @@ for part in $parts; do
         io_threads=$saved_io
         start_nginx "${ports[@]}"
         base="http://127.0.0.1:$nginx_port"
-        prepare_players "$base"
+        prepare_players "$base" "$players" "$coin_rounds" "$work/players.txt" || exit 1
         for c in $connections; do load "$n process(es) behind nginx, PostgreSQL (fsync on), plain mix" "$base" server_mix.lua "$c"; done
         "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -s stop; nginx_started=""
         sleep 0.5
@@ -253,7 +230,7 @@ for part in $parts; do
       for backend in ${CPU_BACKENDS:-sqlite postgres}; do
         if [ "$backend" = sqlite ]; then url="sqlite:$work/cpu.sqlite"; schema=""; else start_postgres; url=$pg_url; schema="bench_cpu_$$"; fi
         start_server "$url" "$schema" "${CPU_CORE:-0}"
-        prepare_players "http://127.0.0.1:${ports[0]}"
+        prepare_players "http://127.0.0.1:${ports[0]}" "$players" "$coin_rounds" "$work/players.txt" || exit 1
         for run in $(seq 1 "${CPU_RUNS:-1}"); do
           echo "== $backend, plain mix, $io_threads I/O thread(s) on core(s) ${CPU_CORE:-0}, c=${CPU_CONNECTIONS:-100}, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
           cpu_per_request "$backend" "http://127.0.0.1:${ports[0]}" "${CPU_CONNECTIONS:-100}"

@@ -40,16 +40,12 @@ pg_started=""
 server_pid=""
 cleanup() {
   [ -n "$server_pid" ] && { kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; }
-  if [ -n "$pg_started" ]; then
-    DH_PG_DIR="$pg_dir" DH_PG_PORT=$pg_port bash scripts/test-postgres.sh stop || true
-    rm -rf "$pg_dir"
-  fi
+  [ -n "$pg_started" ] && remove_postgres "$pg_dir" "$pg_port"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work/tracks"
-for t in $(seq 0 29); do printf '{"timer": 90}\n' >"$work/tracks/$(printf %02d "$t").json"; done
+write_bench_tracks "$work/tracks"
 
 start_server() {  # db-url schema
   local args=(--listen 127.0.0.1:0 --db "$1" --tracks "$work/tracks" --io-threads "$io_threads" --no-rate-limit --quiet)
@@ -66,21 +62,6 @@ stop_server() {
   server_pid=""
 }
 
-# The players the requests name, with rivals, written as "device rival-ids" lines.
-prepare_players() {
-  local urls=() i
-  for i in $(seq 1 "$players"); do urls+=("$base/getPlayer?text=bench-$i,3,no"); done
-  curl -s "${urls[@]}" >/dev/null
-  urls=()
-  for i in $(seq 1 "$players"); do urls+=("$base/purchaseMoney?text=bench-$i,4"); done
-  curl -s "${urls[@]}" >/dev/null
-  urls=()
-  for i in $(seq 1 "$players"); do urls+=("$base/findRivals?text=0,bench-$i,no"); done
-  curl -s -w '\n' "${urls[@]}" |
-    awk -F'|' '{ ids = ""; for (k = 1; k <= 7; k++) { n = split($k, f, "/"); ids = ids (k > 1 ? "," : "") f[9] }
-                 print "bench-" NR " " ids }' >"$work/players.txt"
-  [ "$(wc -l <"$work/players.txt")" -eq "$players" ] || { echo "player set-up failed" >&2; exit 1; }
-}
 
 # Copies of bench-1's row under new device ids and aliases, each with points drawn in 0..POINTS-1.
 fill_sqlite() {  # file
@@ -162,7 +143,7 @@ for backend in $backends; do
     sqlite)
       db="$work/stored.sqlite"
       start_server "sqlite:$db" ""
-      prepare_players
+      prepare_players "$base" "$players" 1 "$work/players.txt" || exit 1
       stop_server
       fill_sqlite "$db"
       start_server "sqlite:$db" ""
@@ -179,7 +160,7 @@ for backend in $backends; do
       fi
       schema="stored_$$"
       start_server "$pg_url" "$schema"
-      prepare_players
+      prepare_players "$base" "$players" 1 "$work/players.txt" || exit 1
       stop_server
       fill_postgres "$schema"
       start_server "$pg_url" "$schema"
