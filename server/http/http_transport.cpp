@@ -144,7 +144,7 @@ protected:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(t_.limits.headBytes));
         parser_->body_limit(0);  // GET only: nothing the game sends has a body
-        if (buffer_.size() > 0) return readHead();  // a pipelined request is waiting already
+        if (buffer_.size() > 0) return headFromBuffer();  // a pipelined request is waiting already
         state_ = State::Idle;
         lowest().expires_after(Ms(t_.limits.idleMs));
         self().stream().async_read_some(buffer_.prepare(4096),
@@ -154,8 +154,23 @@ protected:
                                                 if (ec == beast::error::timeout) ++owner->t_.counts.idleClosed;
                                                 return owner->close();
                                             }
-                                            owner->readHead();
+                                            owner->headFromBuffer();
                                         });
+    }
+
+    // A whole head usually comes in one read: parsed here at once, without a head deadline to set and cancel
+    // or a read operation that finds it already there. Only a head still incomplete is read on.
+    void headFromBuffer() {
+        beast::error_code ec;
+        while (!parser_->is_header_done() && buffer_.size() > 0) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) return readHead();
+            if (ec) return onHead(ec);
+            if (used == 0) break;
+        }
+        if (!parser_->is_done()) return readHead();  // a body follows (refused there) or more of the head
+        onHead(ec);
     }
 
     void readHead() {
@@ -203,7 +218,8 @@ protected:
             });
             --owner->t_.counts.answersOwed;  // after the post: stop() keeps the loops until then
         };
-        lowest().expires_never();  // the handler's time is the storage's, not the client's
+        // The head's deadline cannot fire while the handler runs on this thread: it is replaced by the answer's,
+        // or by none when the answer comes later (the storage's time is not the client's).
         ++t_.counts.answersOwed;
         try {
             if (auto quick = t_.handler(call, &later)) {
@@ -211,10 +227,11 @@ protected:
                 return answer(std::move(*quick), keepAlive, version);
             }
         } catch (...) {
-            if (!later) return;  // taken before the throw: the taker answers
+            if (!later) return lowest().expires_never();  // taken before the throw: the taker answers
             --t_.counts.answersOwed;
             return answer({500, "error"}, keepAlive, version);
         }
+        lowest().expires_never();
         if (!later) return;  // taken: answered when known
         net::post(*t_.workers, [later = std::move(later), call = std::move(call), &handler = t_.handler] {
             HttpReply reply;
