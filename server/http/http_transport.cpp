@@ -35,6 +35,11 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
+// A connection's socket and stream name their loop's executor type: Asio's polymorphic executor costs a copy,
+// a destruction and an indirect call on every operation.
+using LoopSocket = tcp::socket::rebind_executor<net::io_context::executor_type>::other;
+using LoopStream = beast::basic_stream<tcp, net::io_context::executor_type, beast::unlimited_rate_policy>;
+
 thread_local net::io_context* tLoop = nullptr;  // the loop this I/O thread runs
 
 // What stop() needs of a connection, whatever its stream.
@@ -82,9 +87,9 @@ struct HttpTransport::Impl {
     std::optional<net::thread_pool> workers;
 
     void accept();
-    void take(tcp::socket socket);  // a new connection: served, or closed when over capacity or stopping
+    void take(LoopSocket socket);  // a new connection: served, or closed when over capacity or stopping
     template <class Session>
-    void open(tcp::socket socket);
+    void open(LoopSocket socket);
 
     void enter(SessionBase* session, const std::shared_ptr<SessionBase>& owner) {
         std::lock_guard lock(sessionsMutex);
@@ -136,7 +141,7 @@ protected:
     enum class State { Starting, Idle, Reading, Busy, Closed };
 
     Derived& self() { return static_cast<Derived&>(*this); }
-    beast::tcp_stream& lowest() { return beast::get_lowest_layer(self().stream()); }
+    LoopStream& lowest() { return beast::get_lowest_layer(self().stream()); }
 
     // After the TLS handshake (or at once): the first request.
     void readNext() {
@@ -339,22 +344,22 @@ protected:
 
 class PlainSession final : public HttpSession<PlainSession>, public std::enable_shared_from_this<PlainSession> {
 public:
-    PlainSession(HttpTransport::Impl& transport, tcp::socket socket, std::string remote)
+    PlainSession(HttpTransport::Impl& transport, LoopSocket socket, std::string remote)
         : HttpSession(transport, std::move(remote)), stream_(std::move(socket)) {}
-    beast::tcp_stream& stream() { return stream_; }
+    LoopStream& stream() { return stream_; }
     void start() {
         net::dispatch(stream_.get_executor(), [owner = shared_from_this()] { owner->readNext(); });
     }
 
 private:
-    beast::tcp_stream stream_;
+    LoopStream stream_;
 };
 
 class TlsSession final : public HttpSession<TlsSession>, public std::enable_shared_from_this<TlsSession> {
 public:
-    TlsSession(HttpTransport::Impl& transport, tcp::socket socket, std::string remote)
+    TlsSession(HttpTransport::Impl& transport, LoopSocket socket, std::string remote)
         : HttpSession(transport, std::move(remote)), stream_(std::move(socket), *transport.tls) {}
-    beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
+    beast::ssl_stream<LoopStream>& stream() { return stream_; }
     void start() {
         net::dispatch(stream_.get_executor(), [owner = shared_from_this()] {
             beast::get_lowest_layer(owner->stream_).expires_after(Ms(owner->t_.limits.headMs));
@@ -366,13 +371,13 @@ public:
     }
 
 private:
-    beast::ssl_stream<beast::tcp_stream> stream_;
+    beast::ssl_stream<LoopStream> stream_;
 };
 
 }  // namespace
 
 template <class Session>
-void HttpTransport::Impl::open(tcp::socket socket) {
+void HttpTransport::Impl::open(LoopSocket socket) {
     beast::error_code ec;
     const auto endpoint = socket.remote_endpoint(ec);
     std::string remote = ec ? std::string() : endpoint.address().to_string();
@@ -383,7 +388,7 @@ void HttpTransport::Impl::open(tcp::socket socket) {
 }
 
 void HttpTransport::Impl::accept() {
-    acceptor.async_accept(loopForNext(), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(loopForNext(), [this](beast::error_code ec, LoopSocket socket) {
         if (!acceptor.is_open()) return;
         if (ec) {
             // Out of file descriptors: wait a moment rather than spin on the same error.
@@ -398,7 +403,7 @@ void HttpTransport::Impl::accept() {
         // hundreds of connections left a burst of new clients waiting seconds for their first answer.
         acceptor.non_blocking(true, ec);
         for (int more = 0; !ec && more < 1024 && acceptor.is_open(); ++more) {
-            tcp::socket next(loopForNext());
+            LoopSocket next(loopForNext());
             acceptor.accept(next, ec);
             if (!ec) take(std::move(next));
         }
@@ -406,7 +411,7 @@ void HttpTransport::Impl::accept() {
     });
 }
 
-void HttpTransport::Impl::take(tcp::socket socket) {
+void HttpTransport::Impl::take(LoopSocket socket) {
     if (stopping || counts.open >= limits.maxConnections) {
         ++counts.overCapacity;
         beast::error_code ignored;
