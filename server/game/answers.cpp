@@ -1,7 +1,5 @@
 #include "server/game/answers.h"
 
-#include <charconv>
-
 #include "wire/answer_text.h"
 #include "wire/number_text.h"
 
@@ -19,70 +17,14 @@ std::string seasonAnswer(const Season& season, std::int64_t players, float lowes
                       wire::kFieldSeparator);
 }
 
-namespace {
-
-// The answer most requests get is built in one string: no string per field and no list of them to join.
-void appendInt(std::string& out, std::int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);  // formatInt's digits
-}
-
-void appendIntList(std::string& out, const std::vector<int>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out += wire::kListSeparator;
-        appendInt(out, values[i]);
-    }
-}
-
-}  // namespace
-
 std::string playerAnswer(const PlayerRecord& r, bool created, const std::vector<std::string>& rivalAliases) {
-    constexpr char kField = wire::kFieldSeparator;
-    std::string out;
-    out.reserve(256 + r.name.size() + 4 * (r.board.size() + r.bodies.size() + r.cars.size() + r.fragments.size() +
-                                           r.heads.size()) + 17 * rivalAliases.size());
-    out += created ? "new" : "old";
-    out += kField;
-    out += formatFloat(r.average1());
-    out += kField;
-    out += formatFloat(r.average2());
-    out += kField;
-    appendInt(out, r.bags);
-    out += kField;
-    appendIntList(out, r.board);
-    out += kField;
-    appendIntList(out, r.bodies);
-    out += kField;
-    appendInt(out, r.body);
-    out += kField;
-    appendInt(out, r.boxes1);
-    out += kField;
-    appendInt(out, r.boxes2);
-    out += kField;
-    appendIntList(out, r.cars);
-    out += kField;
-    appendIntList(out, r.fragments);
-    out += kField;
-    out += r.gender;
-    out += kField;
-    appendInt(out, r.head);
-    out += kField;
-    appendIntList(out, r.heads);
-    out += kField;
-    appendInt(out, r.money);
-    out += kField;
-    out += r.name;
-    out += kField;
-    appendInt(out, r.rate);
-    out += kField;
-    if (rivalAliases.empty()) out += "na";
-    for (std::size_t i = 0; i < rivalAliases.size(); ++i) {
-        if (i > 0) out += wire::kListSeparator;
-        out += rivalAliases[i];
-    }
-    out += kField;
-    appendInt(out, r.seasonPlayer);
-    return out;
+    const std::string rivals = rivalAliases.empty() ? "na" : wire::join(rivalAliases, wire::kListSeparator);
+    return wire::join({created ? "new" : "old", formatFloat(r.average1()), formatFloat(r.average2()), formatInt(r.bags),
+                       formatIntList(r.board), formatIntList(r.bodies), formatInt(r.body), formatInt(r.boxes1),
+                       formatInt(r.boxes2), formatIntList(r.cars), formatIntList(r.fragments), r.gender,
+                       formatInt(r.head), formatIntList(r.heads), formatInt(r.money), r.name, formatInt(r.rate),
+                       rivals, formatInt(r.seasonPlayer)},
+                      wire::kFieldSeparator);
 }
 
 RivalView rivalViewOf(const PlayerRecord& m) {

@@ -35,11 +35,6 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
-// A connection's socket and stream name their loop's executor type: Asio's polymorphic executor costs a copy,
-// a destruction and an indirect call on every operation.
-using LoopSocket = tcp::socket::rebind_executor<net::io_context::executor_type>::other;
-using LoopStream = beast::basic_stream<tcp, net::io_context::executor_type, beast::unlimited_rate_policy>;
-
 thread_local net::io_context* tLoop = nullptr;  // the loop this I/O thread runs
 
 // What stop() needs of a connection, whatever its stream.
@@ -87,9 +82,9 @@ struct HttpTransport::Impl {
     std::optional<net::thread_pool> workers;
 
     void accept();
-    void take(LoopSocket socket);  // a new connection: served, or closed when over capacity or stopping
+    void take(tcp::socket socket);  // a new connection: served, or closed when over capacity or stopping
     template <class Session>
-    void open(LoopSocket socket);
+    void open(tcp::socket socket);
 
     void enter(SessionBase* session, const std::shared_ptr<SessionBase>& owner) {
         std::lock_guard lock(sessionsMutex);
@@ -141,7 +136,7 @@ protected:
     enum class State { Starting, Idle, Reading, Busy, Closed };
 
     Derived& self() { return static_cast<Derived&>(*this); }
-    LoopStream& lowest() { return beast::get_lowest_layer(self().stream()); }
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(self().stream()); }
 
     // After the TLS handshake (or at once): the first request.
     void readNext() {
@@ -149,7 +144,7 @@ protected:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(t_.limits.headBytes));
         parser_->body_limit(0);  // GET only: nothing the game sends has a body
-        if (buffer_.size() > 0) return headFromBuffer();  // a pipelined request is waiting already
+        if (buffer_.size() > 0) return readHead();  // a pipelined request is waiting already
         state_ = State::Idle;
         lowest().expires_after(Ms(t_.limits.idleMs));
         self().stream().async_read_some(buffer_.prepare(4096),
@@ -159,23 +154,8 @@ protected:
                                                 if (ec == beast::error::timeout) ++owner->t_.counts.idleClosed;
                                                 return owner->close();
                                             }
-                                            owner->headFromBuffer();
+                                            owner->readHead();
                                         });
-    }
-
-    // A whole head usually comes in one read: parsed here at once, without a head deadline to set and cancel
-    // or a read operation that finds it already there. Only a head still incomplete is read on.
-    void headFromBuffer() {
-        beast::error_code ec;
-        while (!parser_->is_header_done() && buffer_.size() > 0) {
-            const std::size_t used = parser_->put(buffer_.data(), ec);
-            buffer_.consume(used);
-            if (ec == http::error::need_more) return readHead();
-            if (ec) return onHead(ec);
-            if (used == 0) break;
-        }
-        if (!parser_->is_done()) return readHead();  // a body follows (refused there) or more of the head
-        onHead(ec);
     }
 
     void readHead() {
@@ -223,8 +203,7 @@ protected:
             });
             --owner->t_.counts.answersOwed;  // after the post: stop() keeps the loops until then
         };
-        // The head's deadline cannot fire while the handler runs on this thread: it is replaced by the answer's,
-        // or by none when the answer comes later (the storage's time is not the client's).
+        lowest().expires_never();  // the handler's time is the storage's, not the client's
         ++t_.counts.answersOwed;
         try {
             if (auto quick = t_.handler(call, &later)) {
@@ -232,11 +211,10 @@ protected:
                 return answer(std::move(*quick), keepAlive, version);
             }
         } catch (...) {
-            if (!later) return lowest().expires_never();  // taken before the throw: the taker answers
+            if (!later) return;  // taken before the throw: the taker answers
             --t_.counts.answersOwed;
             return answer({500, "error"}, keepAlive, version);
         }
-        lowest().expires_never();
         if (!later) return;  // taken: answered when known
         net::post(*t_.workers, [later = std::move(later), call = std::move(call), &handler = t_.handler] {
             HttpReply reply;
@@ -344,22 +322,22 @@ protected:
 
 class PlainSession final : public HttpSession<PlainSession>, public std::enable_shared_from_this<PlainSession> {
 public:
-    PlainSession(HttpTransport::Impl& transport, LoopSocket socket, std::string remote)
+    PlainSession(HttpTransport::Impl& transport, tcp::socket socket, std::string remote)
         : HttpSession(transport, std::move(remote)), stream_(std::move(socket)) {}
-    LoopStream& stream() { return stream_; }
+    beast::tcp_stream& stream() { return stream_; }
     void start() {
         net::dispatch(stream_.get_executor(), [owner = shared_from_this()] { owner->readNext(); });
     }
 
 private:
-    LoopStream stream_;
+    beast::tcp_stream stream_;
 };
 
 class TlsSession final : public HttpSession<TlsSession>, public std::enable_shared_from_this<TlsSession> {
 public:
-    TlsSession(HttpTransport::Impl& transport, LoopSocket socket, std::string remote)
+    TlsSession(HttpTransport::Impl& transport, tcp::socket socket, std::string remote)
         : HttpSession(transport, std::move(remote)), stream_(std::move(socket), *transport.tls) {}
-    beast::ssl_stream<LoopStream>& stream() { return stream_; }
+    beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
     void start() {
         net::dispatch(stream_.get_executor(), [owner = shared_from_this()] {
             beast::get_lowest_layer(owner->stream_).expires_after(Ms(owner->t_.limits.headMs));
@@ -371,13 +349,13 @@ public:
     }
 
 private:
-    beast::ssl_stream<LoopStream> stream_;
+    beast::ssl_stream<beast::tcp_stream> stream_;
 };
 
 }  // namespace
 
 template <class Session>
-void HttpTransport::Impl::open(LoopSocket socket) {
+void HttpTransport::Impl::open(tcp::socket socket) {
     beast::error_code ec;
     const auto endpoint = socket.remote_endpoint(ec);
     std::string remote = ec ? std::string() : endpoint.address().to_string();
@@ -388,7 +366,7 @@ void HttpTransport::Impl::open(LoopSocket socket) {
 }
 
 void HttpTransport::Impl::accept() {
-    acceptor.async_accept(loopForNext(), [this](beast::error_code ec, LoopSocket socket) {
+    acceptor.async_accept(loopForNext(), [this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor.is_open()) return;
         if (ec) {
             // Out of file descriptors: wait a moment rather than spin on the same error.
@@ -403,7 +381,7 @@ void HttpTransport::Impl::accept() {
         // hundreds of connections left a burst of new clients waiting seconds for their first answer.
         acceptor.non_blocking(true, ec);
         for (int more = 0; !ec && more < 1024 && acceptor.is_open(); ++more) {
-            LoopSocket next(loopForNext());
+            tcp::socket next(loopForNext());
             acceptor.accept(next, ec);
             if (!ec) take(std::move(next));
         }
@@ -411,7 +389,7 @@ void HttpTransport::Impl::accept() {
     });
 }
 
-void HttpTransport::Impl::take(LoopSocket socket) {
+void HttpTransport::Impl::take(tcp::socket socket) {
     if (stopping || counts.open >= limits.maxConnections) {
         ++counts.overCapacity;
         beast::error_code ignored;

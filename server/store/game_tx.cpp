@@ -15,12 +15,6 @@ constexpr const char* kPlayerColumns =
     "fragments, season_player, board, prev_season, prev_points, rate, group_id, race_start_ms, race_saved_ms, "
     "race_request, race_answer, race_reward, race_reward_paid";
 
-// A group's seats in order: each one's player (null for a generated driver) and alias. Lookups by key rather
-// than joins: a planner that finds the drivers' table small scans it whole.
-constexpr const char* kSeatAliasesSql =
-    "SELECT s.player_id, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT d.alias FROM "
-    "generated_drivers d WHERE d.id = s.driver_id) FROM group_seats s WHERE s.group_id = $1 ORDER BY s.seat";
-
 // Stored lists always come back with the catalogue's length, whatever an older row held.
 std::vector<int> list(const SqlRow& row, std::size_t column, int length) {
     std::vector<int> values = wire::parseIntList(row.text(column)).value_or(std::vector<int>{});
@@ -154,13 +148,8 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
         if (!record) return found;
         std::vector<std::string> mates;
         if (record->groupId) {
-            // The seats' rows straight into the aliases: no list of pairs between (this answers most requests).
-            const auto rows = s_.query(kSeatAliasesSql, {*record->groupId});
-            mates.reserve(rows.size());
-            for (const SqlRow& row : rows) {
-                const bool player = !row.isNull(0);
-                if (player && row.integer(0) == record->id) continue;
-                mates.emplace_back(player ? row.text(1) : row.text(2));
+            for (auto& [playerId, alias] : seatAliases(*record->groupId)) {
+                if (playerId != record->id) mates.push_back(std::move(alias));
             }
         }
         found.emplace(std::move(*record), std::move(mates));
@@ -314,7 +303,11 @@ std::vector<SeatRow> GameTx::seats(std::int64_t groupId) {
 }
 
 std::vector<std::pair<std::int64_t, std::string>> GameTx::seatAliases(std::int64_t groupId) {
-    const auto rows = s_.query(kSeatAliasesSql, {groupId});
+    const auto rows = s_.query(
+        // Lookups by key rather than joins: a planner that finds the drivers' table small scans it whole.
+        "SELECT s.player_id, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT d.alias FROM "
+        "generated_drivers d WHERE d.id = s.driver_id) FROM group_seats s WHERE s.group_id = $1 ORDER BY s.seat",
+        {groupId});
     std::vector<std::pair<std::int64_t, std::string>> aliases;
     for (const SqlRow& row : rows) {
         const bool player = !row.isNull(0);

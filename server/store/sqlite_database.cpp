@@ -101,12 +101,8 @@ public:
             if (code == SQLITE_DONE) break;
             if (code != SQLITE_ROW) finish(statement, code);
             const int columns = sqlite3_column_count(statement);
-            if (rows.capacity() == 0) rows.reserve(8);  // a group's seats: one allocation, not four
             SqlRow& row = rows.emplace_back();
-            // The row's text in one allocation: it grew by doubling before, six times for a player's row.
-            std::size_t bytes = 0;
-            for (int i = 0; i < columns; ++i) bytes += cellBytes(statement, i);
-            row.reserve(static_cast<std::size_t>(columns), bytes);
+            row.reserve(static_cast<std::size_t>(columns), 0);
             for (int i = 0; i < columns; ++i) addCell(row, statement, i);
         }
         done(statement);
@@ -154,16 +150,6 @@ private:
     static void done(sqlite3_stmt* statement) {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-    }
-
-    // At least the text addCell gives the cell, without turning a number into text.
-    static std::size_t cellBytes(sqlite3_stmt* statement, int column) {
-        switch (sqlite3_column_type(statement, column)) {
-            case SQLITE_NULL: return 0;
-            case SQLITE_FLOAT: return 32;
-            case SQLITE_INTEGER: return 24;
-            default: return static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        }
     }
 
     static void addCell(SqlRow& row, sqlite3_stmt* statement, int column) {
