@@ -91,7 +91,7 @@ EOF
 
 # The median and the slowest of SAMPLES answers in a row, in milliseconds, and the last status.
 time_endpoint() {  # label url-maker (called with the sample number)
-  local label=$1 maker=$2 k url times=() status
+  local label=$1 maker=$2 k url times=() status t
   for k in $(seq 1 "$samples"); do
     url=$($maker "$k")
     read -r status t < <(curl -s -o /dev/null -w '%{http_code} %{time_total}\n' "$url")
