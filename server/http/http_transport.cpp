@@ -74,8 +74,10 @@ struct HttpTransport::Impl {
     tcp::acceptor acceptor{io};
     net::steady_timer acceptPause{io};
 
+    // The loop the next connection joins. Only a connection taken moves it on: every burst of accepts ends with
+    // one that finds nobody, and letting that one count too sent a burst's connections to every other loop.
     net::io_context& loopForNext() {
-        const std::size_t at = nextLoop++ % (moreLoops.size() + 1);
+        const std::size_t at = nextLoop % (moreLoops.size() + 1);
         return at == 0 ? io : *moreLoops[at - 1];
     }
     std::vector<std::thread> ioThreads;
@@ -376,6 +378,7 @@ void HttpTransport::Impl::accept() {
             });
             return;
         }
+        ++nextLoop;
         take(std::move(socket));
         // Every connection already waiting is taken now: one accept per turn of a loop that runs the ops of
         // hundreds of connections left a burst of new clients waiting seconds for their first answer.
@@ -383,7 +386,10 @@ void HttpTransport::Impl::accept() {
         for (int more = 0; !ec && more < 1024 && acceptor.is_open(); ++more) {
             tcp::socket next(loopForNext());
             acceptor.accept(next, ec);
-            if (!ec) take(std::move(next));
+            if (!ec) {
+                ++nextLoop;
+                take(std::move(next));
+            }
         }
         accept();
     });

@@ -9,8 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "server/http/http_transport.h"
 
 #include "server/support/answers.h"
 #include "server/support/backend_test.h"
@@ -168,6 +172,37 @@ TEST_F(Transport, OversizedHeadsAreRefusedWithoutReadingThemWhole) {
         ::close(fd);
     }
     EXPECT_EQ(server.get("getTime").status, 200);
+}
+
+// Connections arriving one at a time (each accept's burst ends with one that finds nobody) share the loops evenly.
+TEST(TransportLoops, ConnectionsAreSharedEvenlyByTheLoops) {
+    std::mutex mutex;
+    std::map<const void*, int> requestsByLoop;
+    HttpLimits limits;
+    limits.ioThreads = 4;
+    HttpTransport transport(limits, [&](const HttpRequest&, HttpAnswer*) -> std::optional<HttpReply> {
+        std::lock_guard lock(mutex);
+        ++requestsByLoop[HttpTransport::currentLoop()];
+        return HttpReply{200, "ok"};
+    });
+    const int port = transport.start("127.0.0.1", 0, {});
+    std::vector<int> open;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        open.push_back(fd);
+        sendAll(fd, "GET /x HTTP/1.1\r\nHost: x\r\n\r\n");
+        std::string answer;
+        char buffer[512];
+        for (ssize_t n = 0; answer.find("\r\n\r\nok") == std::string::npos; answer.append(buffer, static_cast<std::size_t>(n))) {
+            n = ::recv(fd, buffer, sizeof buffer, 0);
+            ASSERT_GT(n, 0) << answer;
+        }
+    }
+    transport.stop();
+    for (const int fd : open) ::close(fd);
+    ASSERT_EQ(requestsByLoop.size(), 4u);
+    for (const auto& [loop, requests] : requestsByLoop) EXPECT_EQ(requests, 2);
 }
 
 TEST_F(Transport, PipelinedAndKeptAliveRequestsAreAnsweredInOrder) {
