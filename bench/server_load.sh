@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Load benchmark of the game server, everything on 127.0.0.1 and every run bounded by DURATION:
 #   1. SQLite: one deadheat-server, the plain mix (90 % getPlayer, 10 % buyItem of a box) at each CONNECTIONS
-#      count, then the game's 19-endpoint mix;
-#   2. PostgreSQL with fsync on: the same;
+#      count, then the same mix paced (each connection waits between an answer and its next request, so that
+#      PACED_CONNECTIONS together offer SQLITE_RATE requests a second), then the game's 19-endpoint mix;
+#   2. PostgreSQL with fsync on: the same (paced to POSTGRES_RATE);
 #   3. 1, 2 and 4 deadheat-server processes behind nginx sharing that PostgreSQL: the plain mix.
 #   cpu (only when named in PARTS): one deadheat-server of CPU_IO_THREADS I/O threads (1) on cores CPU_CORE, the plain mix on
 #      SQLite and on PostgreSQL, each run printing the server's CPU time per request answered (all its
@@ -16,7 +17,7 @@
 #   PARTS=sqlite DURATION=10s bash bench/server_load.sh
 #
 # Settings (environment): PARTS ("sqlite postgres nginx"), PLAYERS (1000), DURATION (10s), CONNECTIONS
-# ("100 1000"), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
+# ("100 1000"), PACED_CONNECTIONS (1000; empty: no paced run), SQLITE_RATE (55000), POSTGRES_RATE (44000), GAME_CONNECTIONS (100), PROCESSES ("1 2 4"), WRK_THREADS (2), SERVER_CPUS (0-3),
 # PROCESS_CPUS ("0 1 2 3": process k on core k, so that each added process brings a core of its own), WRK_CPUS
 # (4-5), NGINX_CPUS (6-9), NGINX_WORKERS (4: one a core; with two, nginx held four processes back), IO_THREADS (4), PROCESS_IO_THREADS (1, in part 3), SERVER_THREADS (32, per process),
 # CPU_CORE (0), CPU_CONNECTIONS (100), CPU_RUNS (1: runs per backend, one after the other), DB_WRITERS (the server's
@@ -29,6 +30,10 @@ players=${PLAYERS:-1000}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-100 1000}
 game_connections=${GAME_CONNECTIONS:-100}
+paced_connections=${PACED_CONNECTIONS-1000}
+# The goals' rates (50,000 and 40,000 a second) and a tenth more: an answer's own time adds to each wait.
+sqlite_rate=${SQLITE_RATE:-55000}
+postgres_rate=${POSTGRES_RATE:-44000}
 process_counts=${PROCESSES:-1 2 4}
 export WRK_THREADS=${WRK_THREADS:-2}
 server_cpus=${SERVER_CPUS:-0-3}
@@ -126,10 +131,17 @@ cpu_per_request() {  # label base-url connections
   fi
 }
 
-load() {  # label base-url script connections
+load() {  # label base-url script connections [script arguments after the players file]
   echo "== $1: $players players, c=$4, wrk -t$WRK_THREADS on $wrk_cpus, $duration"
   taskset -c "$wrk_cpus" wrk -t "$WRK_THREADS" -c "$4" -d "$duration" --timeout 10s -s "bench/$3" "$2" -- \
-    "$work/players.txt" | grep -E "requests/s|latency|errors|Non-2xx"
+    "$work/players.txt" "${@:5}" | grep -E "requests/s|latency|errors|Non-2xx"
+}
+
+# The plain mix with each connection waiting between requests, the waits' mean set for `rate` requests a second.
+paced_load() {  # label base-url connections rate
+  local wait_ms
+  wait_ms=$(awk -v c="$3" -v r="$4" 'BEGIN { printf "%.3f", c * 1000 / r }')
+  load "$1, plain mix paced to $4 requests/s (mean wait $wait_ms ms)" "$2" server_mix_paced.lua "$3" "$wait_ms"
 }
 
 writer_counts() {  # base-url: "transactions commits" so far
@@ -144,12 +156,13 @@ writer_figures() {  # base-url
                    v["deadheat_writer_commits_total"], v["deadheat_writer_transactions_total"] / v["deadheat_writer_commits_total"] }'
 }
 
-run_backend() {  # label db-url schema
+run_backend() {  # label db-url schema paced-rate
   start_server "$2" "$3"
   local base="http://127.0.0.1:${ports[0]}"
   prepare_players "$base" "$players" "$coin_rounds" "$work/players.txt" || exit 1
   local c
   for c in $connections; do load "$1, plain mix" "$base" server_mix.lua "$c"; done
+  for c in $paced_connections; do paced_load "$1" "$base" "$c" "$4"; done
   load "$1, game mix (19 endpoints)" "$base" server_load.lua "$game_connections"
   writer_figures "$base"
   stop_servers
@@ -202,11 +215,11 @@ EOF
 for part in $parts; do
   case "$part" in
     sqlite)
-      run_backend "SQLite (WAL, synchronous=FULL)" "sqlite:$work/bench.sqlite" ""
+      run_backend "SQLite (WAL, synchronous=FULL)" "sqlite:$work/bench.sqlite" "" "$sqlite_rate"
       ;;
     postgres)
       start_postgres
-      run_backend "PostgreSQL (fsync on)" "$pg_url" "bench_pg_$$"
+      run_backend "PostgreSQL (fsync on)" "$pg_url" "bench_pg_$$" "$postgres_rate"
       ;;
     nginx)
       start_postgres
