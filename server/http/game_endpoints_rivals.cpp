@@ -102,17 +102,18 @@ Reply GameEndpoints::findRivals(const Values& v) {
             // Take the first seat a generated driver holds; the driver keeps its alias for anyone who still asks.
             for (const SeatRow& seat : tx.seats(open->id)) {
                 if (!seat.driverId) continue;
-                tx.giveSeatToPlayer(open->id, seat.seat, r.id);
+                tx.giveSeatToPlayer(open->id, seat.seat, r.id, r.alias);
                 break;
             }
             tx.setRealSeats(open->id, open->realSeats + 1);
             r.groupId = open->id;
         } else {
             const std::int64_t groupId = tx.insertGroup(season.number, bracket, now);
-            tx.insertSeat(groupId, {0, r.id, std::nullopt});
+            tx.insertSeat(groupId, {0, r.id, std::nullopt}, r.alias);
             for (int seat = 1; seat < kGroupSeats; ++seat) {
-                const std::int64_t driver = tx.insertDriver(newAlias(), groupId, random_());
-                tx.insertSeat(groupId, {seat, std::nullopt, driver});
+                const std::string alias = newAlias();
+                const std::int64_t driver = tx.insertDriver(alias, groupId, random_());
+                tx.insertSeat(groupId, {seat, std::nullopt, driver}, alias);
             }
             tx.setRealSeats(groupId, 1);
             r.groupId = groupId;

@@ -158,8 +158,8 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
     // Aliases are hex digits: "," cannot occur inside one.
     static const std::string sql =
         std::string("SELECT ") + kPlayerColumns +
-        ", (SELECT string_agg(COALESCE((SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT d.alias "
-        "FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
+        ", (SELECT string_agg(COALESCE(s.alias, (SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT "
+        "d.alias FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
         "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1";
     const auto rows = s_.query(sql, {std::string(deviceId)});
     if (rows.empty()) return found;
@@ -308,26 +308,25 @@ std::vector<SeatRow> GameTx::seats(std::int64_t groupId) {
 
 std::vector<std::pair<std::int64_t, std::string>> GameTx::seatAliases(std::int64_t groupId) {
     const auto rows = s_.query(
-        // Lookups by key rather than joins: a planner that finds the drivers' table small scans it whole.
-        "SELECT s.player_id, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT d.alias FROM "
-        "generated_drivers d WHERE d.id = s.driver_id) FROM group_seats s WHERE s.group_id = $1 ORDER BY s.seat",
+        // The seat's own copy; for a seat without one (written by an older server), lookups by key rather than
+        // joins: a planner that finds the drivers' table small scans it whole.
+        "SELECT s.player_id, COALESCE(s.alias, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT "
+        "d.alias FROM generated_drivers d WHERE d.id = s.driver_id)) FROM group_seats s WHERE s.group_id = $1 "
+        "ORDER BY s.seat",
         {groupId});
     std::vector<std::pair<std::int64_t, std::string>> aliases;
-    for (const SqlRow& row : rows) {
-        const bool player = !row.isNull(0);
-        aliases.emplace_back(player ? row.integer(0) : 0, player ? row.text(1) : row.text(2));
-    }
+    for (const SqlRow& row : rows) aliases.emplace_back(row.isNull(0) ? 0 : row.integer(0), row.text(1));
     return aliases;
 }
 
-void GameTx::insertSeat(std::int64_t groupId, const SeatRow& seat) {
-    s_.execute("INSERT INTO group_seats (group_id, seat, player_id, driver_id) VALUES ($1, $2, $3, $4)",
-               {groupId, std::int64_t{seat.seat}, optionalParam(seat.playerId), optionalParam(seat.driverId)});
+void GameTx::insertSeat(std::int64_t groupId, const SeatRow& seat, const std::string& alias) {
+    s_.execute("INSERT INTO group_seats (group_id, seat, player_id, driver_id, alias) VALUES ($1, $2, $3, $4, $5)",
+               {groupId, std::int64_t{seat.seat}, optionalParam(seat.playerId), optionalParam(seat.driverId), alias});
 }
 
-void GameTx::giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId) {
-    s_.execute("UPDATE group_seats SET player_id = $3, driver_id = NULL WHERE group_id = $1 AND seat = $2",
-               {groupId, std::int64_t{seat}, playerId});
+void GameTx::giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId, const std::string& alias) {
+    s_.execute("UPDATE group_seats SET player_id = $3, driver_id = NULL, alias = $4 WHERE group_id = $1 AND seat = $2",
+               {groupId, std::int64_t{seat}, playerId, alias});
 }
 
 std::optional<std::vector<int>> GameTx::seasonTracks(int season) {

@@ -80,8 +80,9 @@ public:
     std::vector<SeatRow> seats(std::int64_t groupId);
     // The public alias of each seat's holder, in seat order, with the seat's player id (0 for a driver).
     std::vector<std::pair<std::int64_t, std::string>> seatAliases(std::int64_t groupId);
-    void insertSeat(std::int64_t groupId, const SeatRow& seat);
-    void giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId);
+    // `alias`: the holder's, kept with the seat.
+    void insertSeat(std::int64_t groupId, const SeatRow& seat, const std::string& alias);
+    void giveSeatToPlayer(std::int64_t groupId, int seat, std::int64_t playerId, const std::string& alias);
 
     // Seasons: the tracks drawn for a season, once.
     std::optional<std::vector<int>> seasonTracks(int season);

@@ -91,6 +91,13 @@ const std::vector<std::vector<std::string>> kMigrations = {
             shard INTEGER PRIMARY KEY,
             players BIGINT NOT NULL))",
     },
+    {
+        // Each seat keeps its holder's alias (aliases never change), so that a player's mates are read with
+        // the seats rather than looked up one by one. Readers fall back to the lookups for a seat without one.
+        "ALTER TABLE group_seats ADD COLUMN alias TEXT",
+        "UPDATE group_seats SET alias = COALESCE((SELECT p.alias FROM players p WHERE p.id = group_seats.player_id), "
+        "(SELECT d.alias FROM generated_drivers d WHERE d.id = group_seats.driver_id))",
+    },
 };
 constexpr int kLedgerVersion = 3;
 constexpr int kPlayerCountVersion = 4;

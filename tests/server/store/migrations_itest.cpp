@@ -37,12 +37,13 @@ TEST_P(Migrations, PlayersStoredBeforeTheCountWasKeptAreCountedAndTheTopTableKee
         EXPECT_EQ(topNames(server), best);
     }
     {
-        // As the server before the count left it: no count, the top index on points alone.
+        // As the server before the count left it: no count, the top index on points alone, no seat aliases.
         auto db = openDatabase(database().url(), database().schema());
         db->transact(TxMode::Write, [](SqlSession& s) {
             s.execute("DROP TABLE player_counts", {});
             s.execute("DROP INDEX players_by_season_top", {});
             s.execute("CREATE INDEX players_by_season_points ON players (season_player, points)", {});
+            s.execute("ALTER TABLE group_seats DROP COLUMN alias", {});
             s.execute("DELETE FROM schema_version WHERE version >= 4", {});
         });
     }
@@ -52,6 +53,44 @@ TEST_P(Migrations, PlayersStoredBeforeTheCountWasKeptAreCountedAndTheTopTableKee
     EXPECT_EQ(parts(server.get("getSeason").body, '/').at(1), "11");
     EXPECT_EQ(server.playerCount(), 11);
     EXPECT_EQ(topNames(server), best);
+}
+
+// Seats from before they kept their holder's alias get it at the start; a seat still without one (as a server
+// of the older kind beside a newer one would write it) is read as before.
+TEST_P(Migrations, SeatsWithoutTheirAliasStillGiveEveryPlayerTheirMates) {
+    const std::vector<std::string> devices = {"dev-a", "dev-b", "dev-c"};
+    const auto answers = [&](const TestServer& server) {
+        std::vector<std::vector<std::string>> all;
+        for (const std::string& device : devices) all.push_back(server.player(device));
+        return all;
+    };
+    std::vector<std::vector<std::string>> before;
+    {
+        TestServer server(database());
+        for (const std::string& device : devices) {
+            server.player(device);
+            ASSERT_EQ(server.get("findRivals", {"0", device, "no"}).status, 200);
+        }
+        before = answers(server);
+        std::string joined;
+        for (const std::string& field : before.at(0)) joined += field + "/";
+        EXPECT_NE(joined.find(server.record("dev-c").alias), std::string::npos) << joined;
+        EXPECT_EQ(joined.find(server.record("dev-a").alias), joined.rfind(server.record("dev-a").alias)) << joined;
+    }
+    const auto reshape = [&](const std::vector<std::string>& statements) {
+        auto db = openDatabase(database().url(), database().schema());
+        db->transact(TxMode::Write, [&](SqlSession& s) {
+            for (const std::string& sql : statements) s.execute(sql, {});
+        });
+    };
+    reshape({"ALTER TABLE group_seats DROP COLUMN alias", "DELETE FROM schema_version WHERE version >= 5"});
+    {
+        TestServer server(database());
+        EXPECT_EQ(answers(server), before);
+    }
+    reshape({"UPDATE group_seats SET alias = NULL"});
+    TestServer server(database());
+    EXPECT_EQ(answers(server), before);
 }
 
 DH_BACKENDS(Migrations);
