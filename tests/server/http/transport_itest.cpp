@@ -193,10 +193,11 @@ TEST(TransportLoops, ConnectionsAreSharedEvenlyByTheLoops) {
         open.push_back(fd);
         sendAll(fd, "GET /x HTTP/1.1\r\nHost: x\r\n\r\n");
         std::string answer;
-        char buffer[512];
-        for (ssize_t n = 0; answer.find("\r\n\r\nok") == std::string::npos; answer.append(buffer, static_cast<std::size_t>(n))) {
-            n = ::recv(fd, buffer, sizeof buffer, 0);
+        while (answer.find("\r\n\r\nok") == std::string::npos) {
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             ASSERT_GT(n, 0) << answer;
+            answer.append(buffer, static_cast<std::size_t>(n));
         }
     }
     transport.stop();

@@ -87,6 +87,10 @@ TEST_P(Migrations, SeatsWithoutTheirAliasStillGiveEveryPlayerTheirMates) {
     {
         TestServer server(database());
         EXPECT_EQ(answers(server), before);
+        auto db = openDatabase(database().url(), database().schema());
+        db->transact(TxMode::Read, [](SqlSession& s) {
+            EXPECT_EQ(s.query("SELECT COUNT(*) FROM group_seats WHERE alias IS NULL", {}).at(0).integer(0), 0);
+        });
     }
     reshape({"UPDATE group_seats SET alias = NULL"});
     TestServer server(database());
