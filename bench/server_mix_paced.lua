@@ -14,6 +14,7 @@ function init(args)
   meanWait = tonumber(args[2] or "0")
 end
 
+-- wrk takes whole milliseconds and would drop the fraction: rounded instead, so that the mean stays.
 function delay()
-  return -math.log(1 - math.random()) * meanWait
+  return math.floor(-math.log(1 - math.random()) * meanWait + 0.5)
 end

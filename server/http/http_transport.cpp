@@ -12,8 +12,10 @@
 #include <boost/beast/ssl.hpp>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -36,6 +38,45 @@ namespace {
 using Ms = std::chrono::milliseconds;
 
 thread_local net::io_context* tLoop = nullptr;  // the loop this I/O thread runs
+
+// Answers handed back to one loop from other threads (the storage's writer, the workers). The loop sends them
+// before it takes its next request: posted behind the handlers of a loop that has hundreds of connections
+// ready, each waited a whole turn of it, and a write's answer so came a turn later than a read's.
+class LoopAnswers {
+public:
+    explicit LoopAnswers(net::io_context& loop) : loop_(loop) {}
+
+    // From any thread. An idle loop runs them at once; a busy one with its next request at the latest.
+    void add(std::function<void()> send) {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            first = waiting_.empty();
+            waiting_.push_back(std::move(send));
+            any_.store(true, std::memory_order_release);
+        }
+        if (first) net::post(loop_, [this] { sendAll(); });
+    }
+
+    // On the loop's thread.
+    void sendAll() {
+        if (!any_.load(std::memory_order_acquire)) return;
+        {
+            std::lock_guard lock(mutex_);
+            sending_.swap(waiting_);
+            any_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& send : sending_) send();
+        sending_.clear();
+    }
+
+private:
+    net::io_context& loop_;
+    std::mutex mutex_;
+    std::vector<std::function<void()>> waiting_;
+    std::vector<std::function<void()>> sending_;  // the loop's thread only
+    std::atomic<bool> any_{false};
+};
 
 // What stop() needs of a connection, whatever its stream.
 class SessionBase {
@@ -79,6 +120,14 @@ struct HttpTransport::Impl {
     net::io_context& loopForNext() {
         const std::size_t at = nextLoop % (moreLoops.size() + 1);
         return at == 0 ? io : *moreLoops[at - 1];
+    }
+    // One a loop, the first loop's first. Declared after the loops: destroyed before them, with no handler
+    // of theirs running any more.
+    std::vector<std::unique_ptr<LoopAnswers>> answers;
+    LoopAnswers& answersOf(const net::io_context* loop) {
+        std::size_t at = 0;
+        while (at < moreLoops.size() && moreLoops[at].get() != loop) ++at;
+        return *answers[at < moreLoops.size() ? at + 1 : 0];
     }
     std::vector<std::thread> ioThreads;
     std::optional<net::thread_pool> workers;
@@ -168,6 +217,8 @@ protected:
     }
 
     void onHead(beast::error_code ec) {
+        if (!answers_) answers_ = &t_.answersOf(tLoop);
+        answers_->sendAll();  // what other connections of this loop were owed goes first
         if (ec == http::error::end_of_stream || ec == net::error::eof) return close();
         if (ec == beast::error::timeout) {
             ++t_.counts.slowDropped;
@@ -200,10 +251,10 @@ protected:
         // A request the handler can answer without blocking is answered here, on the I/O thread: no hand-over
         // to a worker and back (two thread switches, the larger part of a quick request's cost).
         HttpAnswer later = [owner = self().shared_from_this(), keepAlive, version](HttpReply reply) {
-            net::post(owner->stream().get_executor(), [owner, reply = std::move(reply), keepAlive, version]() mutable {
+            owner->answers_->add([owner, reply = std::move(reply), keepAlive, version]() mutable {
                 owner->answer(std::move(reply), keepAlive, version);
             });
-            --owner->t_.counts.answersOwed;  // after the post: stop() keeps the loops until then
+            --owner->t_.counts.answersOwed;  // after it is queued: stop() keeps the loops until then
         };
         lowest().expires_never();  // the handler's time is the storage's, not the client's
         ++t_.counts.answersOwed;
@@ -312,6 +363,7 @@ protected:
     HttpTransport::Impl& t_;
     std::string remote_;
     State state_ = State::Starting;
+    LoopAnswers* answers_ = nullptr;  // its loop's, known once it runs there
     bool handled_ = false;  // the request in hand went to the handler (counted in inFlight)
     bool refused_ = false;  // the request in hand was refused: its answer ends the connection
     beast::flat_buffer buffer_;
@@ -445,6 +497,8 @@ int HttpTransport::start(const std::string& host, int port, const TlsFiles& tls)
     }
     t.workers.emplace(static_cast<std::size_t>(std::max(1, t.limits.workerThreads)));
     for (int i = 1; i < std::max(1, t.limits.ioThreads); ++i) t.moreLoops.push_back(std::make_unique<net::io_context>(1));
+    t.answers.push_back(std::make_unique<LoopAnswers>(t.io));
+    for (auto& loop : t.moreLoops) t.answers.push_back(std::make_unique<LoopAnswers>(*loop));
     t.loopWork.push_back(net::make_work_guard(t.io));
     for (auto& loop : t.moreLoops) t.loopWork.push_back(net::make_work_guard(*loop));
     t.accept();
