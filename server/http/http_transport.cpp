@@ -61,21 +61,20 @@ public:
     // On the loop's thread.
     void sendAll() {
         if (!any_.load(std::memory_order_acquire)) return;
+        std::vector<std::function<void()>> ready;
         {
             std::lock_guard lock(mutex_);
-            sending_.swap(waiting_);
+            ready.swap(waiting_);
             any_.store(false, std::memory_order_relaxed);
         }
-        for (auto& send : sending_) send();
-        sending_.clear();
+        for (auto& send : ready) send();
     }
 
 private:
     net::io_context& loop_;
     std::mutex mutex_;
     std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> sending_;  // the loop's thread only
-    std::atomic<bool> any_{false};
+    std::atomic<bool> any_{false};  // waiting_ holds some: read without the lock on every request
 };
 
 // What stop() needs of a connection, whatever its stream.
