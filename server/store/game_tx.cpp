@@ -15,6 +15,12 @@ constexpr const char* kPlayerColumns =
     "fragments, season_player, board, prev_season, prev_points, rate, group_id, race_start_ms, race_saved_ms, "
     "race_request, race_answer, race_reward, race_reward_paid";
 
+// The alias of the holder of seat `s`: the seat's own copy; for a seat without one (written by an older
+// server), lookups by key rather than joins: a planner that finds the drivers' table small scans it whole.
+constexpr const char* kSeatAlias =
+    "COALESCE(s.alias, (SELECT q.alias FROM players q WHERE q.id = s.player_id), "
+    "(SELECT d.alias FROM generated_drivers d WHERE d.id = s.driver_id))";
+
 // Stored lists always come back with the catalogue's length, whatever an older row held.
 std::vector<int> list(const SqlRow& row, std::size_t column, int length) {
     std::vector<int> values = wire::parseIntList(row.text(column)).value_or(std::vector<int>{});
@@ -158,8 +164,7 @@ std::optional<std::pair<PlayerRecord, std::vector<std::string>>> GameTx::playerA
     // Aliases are hex digits: "," cannot occur inside one.
     static const std::string sql =
         std::string("SELECT ") + kPlayerColumns +
-        ", (SELECT string_agg(COALESCE(s.alias, (SELECT q.alias FROM players q WHERE q.id = s.player_id), (SELECT "
-        "d.alias FROM generated_drivers d WHERE d.id = s.driver_id)), ',' ORDER BY s.seat) FROM group_seats s WHERE "
+        ", (SELECT string_agg(" + kSeatAlias + ", ',' ORDER BY s.seat) FROM group_seats s WHERE "
         "s.group_id = p.group_id AND s.player_id IS DISTINCT FROM p.id) FROM players p WHERE p.device_id = $1";
     const auto rows = s_.query(sql, {std::string(deviceId)});
     if (rows.empty()) return found;
@@ -307,13 +312,9 @@ std::vector<SeatRow> GameTx::seats(std::int64_t groupId) {
 }
 
 std::vector<std::pair<std::int64_t, std::string>> GameTx::seatAliases(std::int64_t groupId) {
-    const auto rows = s_.query(
-        // The seat's own copy; for a seat without one (written by an older server), lookups by key rather than
-        // joins: a planner that finds the drivers' table small scans it whole.
-        "SELECT s.player_id, COALESCE(s.alias, (SELECT p.alias FROM players p WHERE p.id = s.player_id), (SELECT "
-        "d.alias FROM generated_drivers d WHERE d.id = s.driver_id)) FROM group_seats s WHERE s.group_id = $1 "
-        "ORDER BY s.seat",
-        {groupId});
+    static const std::string sql =
+        std::string("SELECT s.player_id, ") + kSeatAlias + " FROM group_seats s WHERE s.group_id = $1 ORDER BY s.seat";
+    const auto rows = s_.query(sql, {groupId});
     std::vector<std::pair<std::int64_t, std::string>> aliases;
     for (const SqlRow& row : rows) aliases.emplace_back(row.isNull(0) ? 0 : row.integer(0), row.text(1));
     return aliases;
